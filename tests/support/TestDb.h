@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+#include <QSqlError>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "data/Connection.h"
+
+/// Fails the test with the statement's error text when it does not succeed.
+Q_DECLARE_METATYPE(Backend)
+
+#define VERIFY_SQL(q, cond) QVERIFY2((cond), qPrintable((q).lastError().text()))
+
+/**
+ * @brief A fresh database for one test: a SQLite file in a temporary folder, or a new database on
+ * the test PostgreSQL server named by HEYU_TEST_PG ("host=..;port=..;user=..;password=..;dbname=..").
+ */
+class TestDb
+{
+public:
+    ~TestDb();
+
+    /// An empty SQLite file (the schema is not created).
+    static std::unique_ptr<TestDb> sqlite();
+    /// A new empty PostgreSQL database, or null when no test server is configured.
+    static std::unique_ptr<TestDb> postgres();
+    static bool postgresAvailable();
+    /// Adds the "sqlite" row, and the "postgres" row when the test server is up, to a _data table
+    /// with a single column "backend" of type Backend.
+    static void addBackendRows();
+    static std::unique_ptr<TestDb> create(Backend backend);
+
+    const DbSettings& settings() const { return m_settings; }
+    /// Settings as DBSet.INI lines would give them: line one (after the fixed prefix) and two.
+    QString iniLineOne() const;
+    QString iniLineTwo() const;
+    /// Creates the schema with the demo data in it.
+    bool loadDemo(QString* error = nullptr);
+    /// Creates the bare schema with the given branches.
+    bool createSchema(const QStringList& branches = {QStringLiteral("C0")}, QString* error = nullptr);
+    QString dir() const { return m_dir.path(); }
+
+private:
+    TestDb() = default;
+
+    QTemporaryDir m_dir;
+    DbSettings m_settings;
+    QString m_dropName; ///< PostgreSQL database to drop at the end
+};
