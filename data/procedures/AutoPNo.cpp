@@ -16,7 +16,8 @@ AutoPNoResult AutoPNo(Connection& con, const QString& sArea, int opItem)
     const DocKindDef* kind = Schema::docKind(opItem);
     // Stock adjustments and write-offs take the database's identity instead.
     if (!kind || opItem == 0 || opItem == 8 || opItem == 9) {
-        result.error = DbError::refused(QStringLiteral("AutoPNo: document kind %1 is not numbered here").arg(opItem));
+        result.error = DbError::refused(
+            QStringLiteral("AutoPNo: document kind %1 is not numbered here").arg(opItem));
         return result;
     }
     if (kind->numberedPerBranch && sArea.trimmed().isEmpty()) {
@@ -24,14 +25,17 @@ AutoPNoResult AutoPNo(Connection& con, const QString& sArea, int opItem)
         return result;
     }
     const QString area = kind->numberedPerBranch ? sArea : AllBranches;
-    const QString highest = kind->numberedPerBranch
-                                ? QStringLiteral("(SELECT COALESCE(MAX(PNo), 0) FROM %1 WHERE SArea = ?)").arg(kind->header)
-                                : QStringLiteral("(SELECT COALESCE(MAX(PNo), 0) FROM %1)").arg(kind->header);
+    const QString highest =
+        kind->numberedPerBranch
+            ? QStringLiteral("(SELECT COALESCE(MAX(PNo), 0) FROM %1 WHERE SArea = ?)")
+                  .arg(kind->header)
+            : QStringLiteral("(SELECT COALESCE(MAX(PNo), 0) FROM %1)").arg(kind->header);
     // The UPDATE locks the counter row until the caller's transaction ends; numbers written
     // into the header table by other means are stepped over.
-    const QString next = QStringLiteral("UPDATE PNoCounter SET LastNo = %1 + 1 "
-                                        "WHERE SArea = ? AND DocKind = ? RETURNING LastNo")
-                             .arg(SqlDialect::greatest(con.backend(), QStringLiteral("LastNo"), highest));
+    const QString next =
+        QStringLiteral("UPDATE PNoCounter SET LastNo = %1 + 1 "
+                       "WHERE SArea = ? AND DocKind = ? RETURNING LastNo")
+            .arg(SqlDialect::greatest(con.backend(), QStringLiteral("LastNo"), highest));
     QVariantList values;
     if (kind->numberedPerBranch)
         values << sArea;
@@ -49,12 +53,15 @@ AutoPNoResult AutoPNo(Connection& con, const QString& sArea, int opItem)
         q.finish();
         // First number of this branch and kind: make the counter row. A concurrent caller
         // making the same row waits for ours and then leaves it alone.
-        if (!detail::exec(q, QStringLiteral("INSERT INTO PNoCounter (SArea, DocKind, LastNo) VALUES (?, ?, 0) "
-                                            "ON CONFLICT (SArea, DocKind) DO NOTHING"),
-                          {area, opItem}, result))
+        if (!detail::exec(
+                q,
+                QStringLiteral("INSERT INTO PNoCounter (SArea, DocKind, LastNo) VALUES (?, ?, 0) "
+                               "ON CONFLICT (SArea, DocKind) DO NOTHING"),
+                {area, opItem}, result))
             return result;
     }
-    result.error = DbError::refused(QStringLiteral("AutoPNo: no counter for %1/%2").arg(area).arg(opItem));
+    result.error =
+        DbError::refused(QStringLiteral("AutoPNo: no counter for %1/%2").arg(area).arg(opItem));
     return result;
 }
 
