@@ -22,7 +22,7 @@
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "data/procedures/HistoryDetail.h"
-#include "master/TSouGrid.h"
+#include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
 #include "reports/desktop/ProgressBarAdapter.h"
 #include "widgets/Buttons.h"

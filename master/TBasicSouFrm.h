@@ -47,7 +47,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "app/TWindowRegistry.h"
+#include "widgets/TWindowContext.h"
 #include "data/dataset/TDataSource.h"
 
 class QComboBox;

@@ -21,7 +21,7 @@
 #include "data/Privileges.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
-#include "master/TSouGrid.h"
+#include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"

@@ -20,7 +20,7 @@
 #include "app/TWindowRegistry.h"
 #include "data/TMainDM.h"
 #include "master/TBookFrm.h"
-#include "master/TSouGrid.h"
+#include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
 #include "reports/office/WordDocument.h"
 #include "widgets/TEnglishDate.h"

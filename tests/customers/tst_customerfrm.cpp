@@ -8,7 +8,7 @@
 
 #include "../masterdata/CustomerWindow.h"
 #include "data/TMainDM.h"
-#include "master/TSouGrid.h"
+#include "widgets/TSouGrid.h"
 #include "reports/office/WordDocument.h"
 #include "widgets/TDBEditNew.h"
 

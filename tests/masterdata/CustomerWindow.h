@@ -12,7 +12,7 @@
 #include "../reports/ReportFakes.h"
 #include "../support/DemoEnv.h"
 #include "../support/MessageRecorder.h"
-#include "app/TWindowRegistry.h"
+#include "widgets/TWindowContext.h"
 #include "master/TCustomerFrm.h"
 #include "reports/TReportDM.h"
 

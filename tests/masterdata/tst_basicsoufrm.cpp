@@ -6,7 +6,7 @@
 #include "CustomerWindow.h"
 #include "data/SqlDialect.h"
 #include "data/TMainDM.h"
-#include "master/TSouGrid.h"
+#include "widgets/TSouGrid.h"
 #include "widgets/TEnglishDate.h"
 
 class TestBasicSouFrm : public QObject

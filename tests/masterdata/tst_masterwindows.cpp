@@ -8,7 +8,7 @@
 #include "../support/MessageRecorder.h"
 #include "app/TMainFrm.h"
 #include "master/TCustomerFrm.h"
-#include "master/TSouGrid.h"
+#include "widgets/TSouGrid.h"
 #include "widgets/TEnglishDate.h"
 
 class TestMasterWindows : public QObject

@@ -13,10 +13,10 @@
 #include "../reports/ReportFakes.h"
 #include "../support/DemoEnv.h"
 #include "../support/MessageRecorder.h"
-#include "app/TWindowRegistry.h"
+#include "widgets/TWindowContext.h"
 #include "data/TMainDM.h"
 #include "master/TBookFrm.h"
-#include "master/TSouGrid.h"
+#include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "master/TDBCheckBox.h"
+#include "widgets/TDBCheckBox.h"
 
 #include "data/dataset/TField.h"
 

@@ -1,4 +1,4 @@
-#include "master/TSouGrid.h"
+#include "widgets/TSouGrid.h"
 
 #include <QHeaderView>
 
