@@ -188,9 +188,7 @@ PasswordOutcome ChangePassword(TMainDM& dm, QString& password, QString& confirm)
     bool ok = tx.begin() && storePassword(dm, dm.LoginCode(), password);
     if (ok) {
         dm.LogItem = LogItems::PasswordChange;
-        dm.LogKind.clear();
-        dm.LogRemark.clear();
-        ok = dm.WriteLog() && tx.commit();
+        ok = dm.WriteLog(QString(), QString()) && tx.commit();
     }
     if (!ok) {
         tx.rollback();
@@ -240,7 +238,6 @@ SaveField SaveAccount(TMainDM& dm, const QString& password, const QString& confi
         ds.fieldByName(QStringLiteral("UsHash")).setValue(PasswordHash::make(password));
         ds.fieldByName(QStringLiteral("UsPass")).setValue(QString());
     }
-    dm.LogRemark = trimmedCode + QStringLiteral("/") + name.asString();
     const bool ok = ds.post();
     if (saved)
         *saved = ok;

@@ -234,10 +234,19 @@ DbError DbError::from(const QSqlError& error)
         return result;
     result.nativeCode = error.nativeErrorCode();
     result.text = error.text();
-    // SQLite's extended codes for primary key and unique violations; PostgreSQL's SQLSTATE.
+    // SQLite's extended result codes and PostgreSQL's SQLSTATE for the same refusals.
     static const QStringList duplicateCodes = {QStringLiteral("1555"), QStringLiteral("2067"),
                                                QStringLiteral("23505")};
-    result.kind = duplicateCodes.contains(result.nativeCode) ? Kind::DuplicateKey : Kind::Other;
+    static const QStringList referenceCodes = {QStringLiteral("787"), QStringLiteral("23503")};
+    static const QStringList valueCodes = {QStringLiteral("1299"), QStringLiteral("23502")};
+    if (duplicateCodes.contains(result.nativeCode))
+        result.kind = Kind::DuplicateKey;
+    else if (referenceCodes.contains(result.nativeCode))
+        result.kind = Kind::MissingReference;
+    else if (valueCodes.contains(result.nativeCode))
+        result.kind = Kind::MissingValue;
+    else
+        result.kind = Kind::Other;
     return result;
 }
 

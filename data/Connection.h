@@ -89,12 +89,14 @@ private:
     std::vector<std::unique_ptr<QSqlQuery>> m_retired;
 };
 
-/// A database failure as the program reports it: a duplicate key is one outcome on both backends.
+/// A database failure as the program reports it: a duplicate key, a reference to a missing row
+/// and a required value left empty are each one outcome on both backends.
 struct DbError
 {
     /// Refused: a procedure turned the call down by its own rule (nativeCode "P0001" on both
-    /// backends, as PostgreSQL reports a raised exception).
-    enum class Kind { None, DuplicateKey, Refused, Other };
+    /// backends, as PostgreSQL reports a raised exception). MissingReference: a referenced row
+    /// does not exist. MissingValue: a NOT NULL column got none.
+    enum class Kind { None, DuplicateKey, MissingReference, MissingValue, Refused, Other };
     Kind kind = Kind::None;
     QString nativeCode;
     QString text;

@@ -23,6 +23,59 @@ const QString CannotDelete = QStringLiteral("無法刪除此資料");
 // A header whose stored state changed since it was read (another user completed it meanwhile).
 const QString ChangedMeanwhile = QStringLiteral("資料已被其他使用者修改，請重新查詢後再作業");
 
+/// How a master record names itself in the change log: its key and name; `renames` when a save
+/// may change the key after the user confirmed it, which is then what the record says.
+struct MasterRemark
+{
+    const char* table;
+    const char* key;
+    const char* name;
+    bool renames;
+};
+
+const MasterRemark* masterRemark(const QString& table)
+{
+    static const MasterRemark rules[] = {
+        {"Customer", "CustNo", "CustName", true}, {"Vendor", "VNo", "VName", true},
+        {"Forwarder", "FNo", "FName", true},      {"Book", "BookNo", "BookName", true},
+        {"Clases", "ClsNo", "ClsCNm", true},      {"UserPass", "UsCode", "UsName", false},
+        {"ExRate", "ORI_CR", "rate", false},
+    };
+    for (const MasterRemark& rule : rules) {
+        if (table.compare(QLatin1String(rule.table), Qt::CaseInsensitive) == 0)
+            return &rule;
+    }
+    return nullptr;
+}
+
+/// The name a message gives a column the user fills in; the column's own name otherwise.
+QString ColumnLabel(const QString& column)
+{
+    static const char* const labels[][2] = {
+        {"ClsNo", "科目編號"},   {"VNo", "供應商編號"},  {"CustNo", "客戶編號"}, {"BookNo", "書籍編號"},
+        {"FNo", "船務商編號"},   {"ORI_CR", "幣別"},     {"UsCode", "使用者代號"}, {"SArea", "公司編號"},
+        {"PNo", "單據編號"},
+    };
+    for (const auto& label : labels) {
+        if (column.compare(QLatin1String(label[0]), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(label[1]);
+    }
+    return column;
+}
+
+/// The name a message gives a table another one refers to.
+QString TableLabel(const QString& table)
+{
+    static const char* const labels[][2] = {
+        {"Clases", "科目資料"}, {"Vendor", "供應商資料"}, {"Customer", "客戶資料"}, {"Book", "書籍資料"},
+    };
+    for (const auto& label : labels) {
+        if (table.compare(QLatin1String(label[0]), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(label[1]);
+    }
+    return table;
+}
+
 /// Header table, detail table and kind of the seven header-and-lines documents.
 struct DocumentDef
 {
@@ -292,9 +345,23 @@ int TMainDM::KindOf(const TDataSet& ds) const
 
 bool TMainDM::WriteLog()
 {
-    const auto r = Procedures::InsLogRec(MainADOCon, m_loginArea, m_loginCode, m_loginName, LogItem, LogKind,
-                                         LogRemark);
+    return WriteLog(LogKind, LogRemark);
+}
+
+bool TMainDM::WriteLog(const QString& kind, const QString& remark, DbError* error)
+{
+    const auto r = Procedures::InsLogRec(MainADOCon, m_loginArea, m_loginCode, m_loginName, LogItem, kind, remark);
+    if (error)
+        *error = r.error;
     return r.ok();
+}
+
+bool TMainDM::PostWithRemark(TDataSet& ds, const QString& remark)
+{
+    m_givenRemarks[&ds] = remark;
+    const bool ok = ds.post();
+    m_givenRemarks.erase(&ds);
+    return ok;
 }
 
 bool TMainDM::AssignPNo(TDataSet& ds)
@@ -321,10 +388,7 @@ void TMainDM::UndoComplete(TDataSet& ds)
         ds.cancel();
         return;
     }
-    LogRemark = Columns(ds, 2) + QStringLiteral("/取消完成");
-    m_keepRemark = true;
-    ds.post();
-    m_keepRemark = false;
+    PostWithRemark(ds, Columns(ds, 2) + QStringLiteral("/取消完成"));
 }
 
 bool TMainDM::WildToLike(QString& text)
@@ -380,20 +444,76 @@ void TMainDM::RollbackIfOpen()
         MainADOCon.rollback();
 }
 
-void TMainDM::BeginSave()
+void TMainDM::BeginSave(TDataSet& ds)
 {
+    SaveLog log;
+    log.kind = ds.state() == TDataSet::State::Insert ? Insert : Update;
+    if (const auto given = m_givenRemarks.find(&ds); given != m_givenRemarks.end()) {
+        log.hasGiven = true;
+        log.given = given->second;
+    }
+    // The record keeps its new key after the write: the old one is read while it is still known.
+    if (ds.state() == TDataSet::State::Edit) {
+        if (const MasterRemark* rule = masterRemark(ds.table()); rule && rule->renames) {
+            const TField& key = ds.fieldByName(QLatin1String(rule->key));
+            if (key.isChanged())
+                log.renamedFrom = key.oldValue().toString();
+        }
+    }
+    m_saveLogs[&ds] = log;
     if (!MainADOCon.beginWrite()) {
         TDialogs::error(SaveError + MainADOCon.lastErrorText());
         TDataSet::abort();
     }
 }
 
-void TMainDM::LogAndCommit()
+void TMainDM::BeginDelete(TDataSet& ds)
 {
-    if (!WriteLog()) {
-        const QSqlError e = MainADOCon.database().lastError();
+    SaveLog log;
+    log.kind = Delete;
+    log.hasGiven = true;
+    log.given = Columns(ds, 2);
+    m_saveLogs[&ds] = log;
+    if (!MainADOCon.beginWrite()) {
+        TDialogs::error(SaveError + MainADOCon.lastErrorText());
+        TDataSet::abort();
+    }
+}
+
+QString TMainDM::RemarkOf(TDataSet& ds, const SaveLog& log) const
+{
+    if (log.hasGiven)
+        return log.given + log.suffix;
+    const auto text = [&ds](const char* field) { return ds.fieldByName(QLatin1String(field)).asString(); };
+    QString remark;
+    if (const MasterRemark* rule = masterRemark(ds.table())) {
+        remark = log.renamedFrom.isNull()
+                     ? text(rule->key) + QStringLiteral("/") + text(rule->name)
+                     : QStringLiteral("編號") + log.renamedFrom + QStringLiteral("修改為") + text(rule->key);
+    } else if (&ds == &CounterMDS) {
+        remark = ds.field(0).asString() + QStringLiteral("/Pno:") + ds.field(1).asString() + QStringLiteral("/Date:")
+                 + ds.field(2).asString();
+    } else if (&ds == &BRStockDS) {
+        remark = text("PNo") + QStringLiteral("/") + text("BookNo") + QStringLiteral("/") + text("Qty");
+    } else if (&ds == &InquireMDS || &ds == &IWOffDS || &ds == &EWOffDS) {
+        remark = Columns(ds, 2);
+    } else {
+        // Numbered document headers: branch, number and partner.
+        remark = Columns(ds, 3);
+    }
+    return remark + log.suffix;
+}
+
+void TMainDM::LogAndCommit(TDataSet& ds)
+{
+    const auto it = m_saveLogs.find(&ds);
+    const SaveLog log = it != m_saveLogs.end() ? it->second : SaveLog{};
+    if (it != m_saveLogs.end())
+        m_saveLogs.erase(it);
+    DbError error;
+    if (!WriteLog(log.kind, RemarkOf(ds, log), &error)) {
         RollbackIfOpen();
-        TDialogs::error(SaveError + (e.nativeErrorCode().isEmpty() ? QStringLiteral("0") : e.nativeErrorCode()));
+        TDialogs::error(SaveError + (error.nativeCode.isEmpty() ? QStringLiteral("0") : error.nativeCode));
         TDataSet::abort();
     }
     if (!MainADOCon.commit()) {
@@ -405,13 +525,72 @@ void TMainDM::LogAndCommit()
 void TMainDM::DuplicateCheck(TDataSet& ds, const QString& duplicateText)
 {
     const DbError e = DbError::from(ds.lastError());
-    if (ds.isConflict())
-        TDialogs::error(ChangedMeanwhile);
-    else if (e.isDuplicate())
-        TDialogs::error(duplicateText);
-    else
-        TDialogs::error(SaveError + (e.nativeCode.isEmpty() ? QStringLiteral("0") : e.nativeCode));
+    // PostgreSQL refuses every statement after a failure until the transaction ends, and the
+    // messages below look the row's references up.
     RollbackIfOpen();
+    QString text;
+    if (ds.isConflict())
+        text = ChangedMeanwhile;
+    else if (e.isDuplicate())
+        text = duplicateText;
+    else if (e.kind == DbError::Kind::MissingReference)
+        text = MissingReference(ds);
+    else if (e.kind == DbError::Kind::MissingValue)
+        text = MissingValue(ds);
+    if (text.isEmpty())
+        text = SaveError + (e.nativeCode.isEmpty() ? QStringLiteral("0") : e.nativeCode);
+    TDialogs::error(text);
+}
+
+QString TMainDM::MissingReference(TDataSet& ds)
+{
+    const TableDef* table = Schema::table(ds.table());
+    if (!table)
+        return {};
+    for (const ForeignKeyDef& fk : table->foreignKeys) {
+        QStringList where;
+        QStringList labels;
+        QStringList texts;
+        QVariantList values;
+        for (qsizetype i = 0; i < fk.columns.size(); ++i) {
+            const TField* f = ds.findField(fk.columns.at(i));
+            if (!f || !f->isAttached() || f->isNull())
+                break;
+            where << fk.refColumns.at(i) + QStringLiteral("=?");
+            labels << ColumnLabel(fk.columns.at(i));
+            texts << f->asString();
+            values << f->value();
+        }
+        // A reference holding NULL points at nothing and is allowed.
+        if (where.size() != fk.columns.size())
+            continue;
+        // Names come from the schema; the row's values are bound.
+        QSqlQuery q(MainADOCon.database());
+        bool found = q.prepare(QStringLiteral("select count(*) from %1 where %2").arg(fk.refTable, where.join(QStringLiteral(" and "))));
+        for (qsizetype i = 0; found && i < values.size(); ++i)
+            q.bindValue(int(i), values.at(i));
+        found = found && q.exec() && q.next() && q.value(0).toInt() > 0;
+        q.finish();
+        if (!found)
+            return labels.join(QStringLiteral("/")) + QStringLiteral(" ") + texts.join(QStringLiteral("/"))
+                   + QStringLiteral(" 不存在") + TableLabel(fk.refTable) + QStringLiteral("中");
+    }
+    return {};
+}
+
+QString TMainDM::MissingValue(TDataSet& ds) const
+{
+    const TableDef* table = Schema::table(ds.table());
+    if (!table)
+        return {};
+    for (const ColumnDef& c : table->columns) {
+        if (!c.notNull || c.type == ColType::Identity)
+            continue;
+        const TField* f = ds.findField(c.name);
+        if (f && f->isAttached() && f->isNull())
+            return ColumnLabel(c.name) + QStringLiteral("不可空白，請重新輸入");
+    }
+    return {};
 }
 
 void TMainDM::PostStock(TDataSet& ds)
@@ -434,9 +613,9 @@ void TMainDM::PostStock(TDataSet& ds)
             RollbackIfOpen();
             TDataSet::abort();
         }
-        LogRemark += QStringLiteral("/修改庫存");
+        m_saveLogs[&ds].suffix += QStringLiteral("/修改庫存");
     }
-    LogAndCommit();
+    LogAndCommit(ds);
 }
 
 void TMainDM::DocumentDelete(TDataSet& ds)
@@ -447,15 +626,12 @@ void TMainDM::DocumentDelete(TDataSet& ds)
         TDataSet::abort();
     if (!TDialogs::confirm(QStringLiteral("確定刪除") + LogItem + QStringLiteral("及相關資料？")))
         TDataSet::abort();
-    LogRemark = Columns(ds, 2);
+    const QString remark = Columns(ds, 2);
     const int pno = int(ds.fieldByName(QStringLiteral("PNo")).asInteger());
     // The delete and its log record are committed together, the log only after the delete.
     bool ok = MainADOCon.beginWrite();
     ok = ok && Procedures::MasterDelete(MainADOCon, m_loginArea, KindOf(ds), pno).ok();
-    if (ok) {
-        LogKind = Delete;
-        ok = WriteLog() && MainADOCon.commit();
-    }
+    ok = ok && WriteLog(Delete, remark) && MainADOCon.commit();
     if (!ok) {
         RollbackIfOpen();
         TDialogs::error(CannotDelete);
@@ -473,6 +649,16 @@ void TMainDM::AttachRules()
         AttachMasterRules(*ds);
     AttachClasesRules();
     AttachRateRules();
+    // A book's subject class and supplier must exist: the user hears it while the record is still
+    // in front of him, before anything is written.
+    BookDS.beforePost = [this, next = BookDS.beforePost](TDataSet& d) {
+        const QString missing = MissingReference(d);
+        if (!missing.isEmpty()) {
+            TDialogs::error(missing);
+            TDataSet::abort();
+        }
+        next(d);
+    };
 
     for (TDataSet* ds : {&QuoteDS, &OrderDS, &BuyDS, &SubInqMDS})
         AttachHeaderRules(*ds, true, false);
@@ -518,22 +704,16 @@ void TMainDM::AttachRules()
 
 void TMainDM::AttachMasterRules(TDataSet& ds)
 {
-    ds.beforeInsert = [this](TDataSet&) { LogKind = Insert; };
-    ds.beforeEdit = [this](TDataSet&) { LogKind = Update; };
-    ds.beforePost = [this](TDataSet&) { BeginSave(); };
-    ds.afterPost = [this](TDataSet&) { LogAndCommit(); };
+    ds.beforePost = [this](TDataSet& d) { BeginSave(d); };
+    ds.afterPost = [this](TDataSet& d) { LogAndCommit(d); };
     ds.onPostError = [this](TDataSet& d) { DuplicateCheck(d, Duplicate); };
     // The delete and its log record are committed together: a failing log takes the delete back.
     ds.beforeDelete = [this](TDataSet& d) {
         if (!TDialogs::confirm(ConfirmDelete))
             TDataSet::abort();
-        LogRemark = Columns(d, 2);
-        BeginSave();
+        BeginDelete(d);
     };
-    ds.afterDelete = [this](TDataSet&) {
-        LogKind = Delete;
-        LogAndCommit();
-    };
+    ds.afterDelete = [this](TDataSet& d) { LogAndCommit(d); };
     ds.onDeleteError = [this](TDataSet&) {
         RollbackIfOpen();
         TDialogs::error(CannotDelete);
@@ -547,7 +727,7 @@ void TMainDM::AttachCustomerRules()
     CustomerDS.beforeDelete = [this](TDataSet& d) {
         if (!TDialogs::confirm(ConfirmDelete))
             TDataSet::abort();
-        BeginSave();
+        BeginDelete(d);
         QSqlQuery q(MainADOCon.database());
         q.prepare(QStringLiteral("Delete from CustClsNo where CustNo=?"));
         q.bindValue(0, d.fieldByName(QStringLiteral("CustNo")).value());
@@ -556,7 +736,6 @@ void TMainDM::AttachCustomerRules()
             RollbackIfOpen();
             TDataSet::abort();
         }
-        LogRemark = Columns(d, 2);
     };
 }
 
@@ -567,15 +746,13 @@ void TMainDM::AttachClasesRules()
         const int v = QString(PrivAt(5)).toInt(nullptr, 16);
         return PrivAt(5) != QLatin1Char('N') && (v & mask) != 0;
     };
-    ClasesDS.beforeInsert = [this, right](TDataSet&) {
+    ClasesDS.beforeInsert = [right](TDataSet&) {
         if (!right(1))
             TDataSet::abort();
-        LogKind = Insert;
     };
     ClasesDS.beforeEdit = [this, right](TDataSet&) {
         if (!right(2) && QString(PrivAt(5)).toInt(nullptr, 16) <= 7)
             TDataSet::abort();
-        LogKind = Update;
     };
     ClasesDS.beforePost = [this](TDataSet& d) {
         TField& no = d.fieldByName(QStringLiteral("ClsNo"));
@@ -585,25 +762,21 @@ void TMainDM::AttachClasesRules()
             TDialogs::warning(QStringLiteral("請輸入科目編號"));
             TDataSet::abort();
         }
-        LogRemark = no.asString() + QStringLiteral("/") + d.fieldByName(QStringLiteral("ClsCNm")).asString();
         if (d.state() == TDataSet::State::Edit && no.isChanged()) {
             if (!Privileges::canChangeNumber(PrivAt(5))) {
                 TDialogs::warning(QStringLiteral("無權修改科目編號"));
                 d.cancel();
                 TDataSet::abort();
             }
-            if (TDialogs::confirm(QStringLiteral("編號是否確定修改？")))
-                LogRemark = QStringLiteral("編號") + no.oldValue().toString() + QStringLiteral("修改為") + no.asString();
-            else
+            if (!TDialogs::confirm(QStringLiteral("編號是否確定修改？")))
                 no.setValue(no.oldValue());
         }
-        BeginSave();
+        BeginSave(d);
     };
     ClasesDS.beforeDelete = [this, right](TDataSet& d) {
         if (!right(4) || !TDialogs::confirm(ConfirmDelete))
             TDataSet::abort();
-        LogRemark = Columns(d, 2);
-        BeginSave();
+        BeginDelete(d);
     };
 }
 
@@ -614,15 +787,13 @@ void TMainDM::AttachRateRules()
         const QChar c = PrivAt(Privileges::ExchangeRates);
         return QStringLiteral("1234567").contains(c) && (QString(c).toInt() & mask) != 0;
     };
-    RateDS.beforeInsert = [this, right](TDataSet&) {
+    RateDS.beforeInsert = [right](TDataSet&) {
         if (!right(1))
             TDataSet::abort();
-        LogKind = Insert;
     };
-    RateDS.beforeEdit = [this, right](TDataSet&) {
+    RateDS.beforeEdit = [right](TDataSet&) {
         if (!right(2))
             TDataSet::abort();
-        LogKind = Update;
     };
     RateDS.beforePost = [this](TDataSet& d) {
         TField& cr = d.fieldByName(QStringLiteral("ORI_CR"));
@@ -633,7 +804,7 @@ void TMainDM::AttachRateRules()
             TDialogs::error(QStringLiteral("請輸入幣別"));
             TDataSet::abort();
         }
-        BeginSave();
+        BeginSave(d);
     };
     // A currency code is kept trimmed and in capitals from the moment it is typed, so blanks
     // around a three-letter code do not make it too long.
@@ -646,13 +817,9 @@ void TMainDM::AttachRateRules()
     RateDS.beforeDelete = [this, right](TDataSet& d) {
         if (!right(4) || !TDialogs::confirm(ConfirmDelete))
             TDataSet::abort();
-        LogRemark = Columns(d, 2);
-        BeginSave();
+        BeginDelete(d);
     };
-    RateDS.afterDelete = [this](TDataSet&) {
-        LogKind = Delete;
-        LogAndCommit();
-    };
+    RateDS.afterDelete = [this](TDataSet& d) { LogAndCommit(d); };
     RateDS.onDeleteError = [this](TDataSet&) {
         RollbackIfOpen();
         TDialogs::error(CannotDelete);
@@ -661,50 +828,37 @@ void TMainDM::AttachRateRules()
 
 void TMainDM::AttachHeaderRules(TDataSet& ds, bool numbered, bool stock)
 {
-    ds.beforeInsert = [this](TDataSet&) { LogKind = Insert; };
-    ds.beforeEdit = [this](TDataSet&) { LogKind = Update; };
     ds.onNewRecord = [this](TDataSet& d) {
         d.fieldByName(QStringLiteral("SArea")).setValue(m_loginArea);
         d.fieldByName(QStringLiteral("EComplete")).setValue(false);
     };
     ds.beforePost = [this, numbered, stock](TDataSet& d) {
-        BeginSave();
-        if (numbered) {
-            if (d.state() == TDataSet::State::Insert && !AssignPNo(d))
-                TDataSet::abort();
-            if (!m_keepRemark)
-                LogRemark = Columns(d, 3);
-        }
+        BeginSave(d);
+        if (numbered && d.state() == TDataSet::State::Insert && !AssignPNo(d))
+            TDataSet::abort();
         if (stock)
             CompleteChanged = d.state() == TDataSet::State::Insert || d.isFieldChanged(QStringLiteral("EComplete"));
     };
     if (stock)
         ds.afterPost = [this](TDataSet& d) { PostStock(d); };
     else
-        ds.afterPost = [this](TDataSet&) { LogAndCommit(); };
+        ds.afterPost = [this](TDataSet& d) { LogAndCommit(d); };
     ds.beforeDelete = [this](TDataSet& d) { DocumentDelete(d); };
     ds.onPostError = [this](TDataSet& d) { DuplicateCheck(d, Duplicate); };
 }
 
 void TMainDM::AttachCounterRules()
 {
-    CounterMDS.beforeInsert = [this](TDataSet&) { LogKind = Insert; };
-    CounterMDS.beforeEdit = [this](TDataSet&) { LogKind = Update; };
     CounterMDS.onNewRecord = [this](TDataSet& d) {
         d.fieldByName(QStringLiteral("SArea")).setValue(m_loginArea);
         d.fieldByName(QStringLiteral("EComplete")).setValue(false);
     };
     CounterMDS.beforePost = [this](TDataSet& d) {
-        BeginSave();
+        BeginSave(d);
         if (d.state() == TDataSet::State::Insert && !AssignPNo(d))
             TDataSet::abort();
-        LogRemark = Columns(d, 3);
     };
-    CounterMDS.afterPost = [this](TDataSet& d) {
-        LogRemark = d.field(0).asString() + QStringLiteral("/Pno:") + d.field(1).asString() + QStringLiteral("/Date:")
-                    + d.field(2).asString();
-        LogAndCommit();
-    };
+    CounterMDS.afterPost = [this](TDataSet& d) { LogAndCommit(d); };
     CounterMDS.onPostError = [this](TDataSet& d) {
         DuplicateCheck(d, CounterDuplicate);
         d.cancel();
@@ -717,11 +871,9 @@ void TMainDM::AttachCounterRules()
 
 void TMainDM::AttachBRStockRules()
 {
-    BRStockDS.beforeInsert = [this](TDataSet&) { LogKind = Insert; };
-    BRStockDS.beforeEdit = [this](TDataSet&) { LogKind = Update; };
     BRStockDS.beforePost = [this](TDataSet& d) {
         CompleteChanged = d.state() == TDataSet::State::Insert;
-        BeginSave();
+        BeginSave(d);
     };
     BRStockDS.afterPost = [this](TDataSet& d) {
         // Only a new adjustment moves stock; a later edit of its reason only logs.
@@ -740,9 +892,9 @@ void TMainDM::AttachBRStockRules()
                 RollbackIfOpen();
                 TDataSet::abort();
             }
-            LogRemark += QStringLiteral("/調整庫存");
+            m_saveLogs[&d].suffix += QStringLiteral("/調整庫存");
         }
-        LogAndCommit();
+        LogAndCommit(d);
     };
     BRStockDS.beforeDelete = [](TDataSet&) {
         TDialogs::error(QStringLiteral("已修改庫存資料不可刪除"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,9 @@ public:
     short PrivIndex = 0;
     int DocKind = 0;
     QString LogItem;
+    /// The action and content of a log record a window writes itself with WriteLog() (a transfer,
+    /// a password change). Saves and deletes of the shared datasets never read them: each logs
+    /// its own record, described by its dataset's rule, so no window can log another's remark.
     QString LogKind;
     QString LogRemark;
     /// Set before a detail line is saved: the line is new or its BookNo changed.
@@ -99,6 +103,12 @@ public:
     // --- shared operations ---------------------------------------------------------------------
     /// One change-log record of LogItem, LogKind and LogRemark for the logged-in user.
     bool WriteLog();
+    /// One change-log record of LogItem with this action and content; `error` receives why the
+    /// record could not be written.
+    bool WriteLog(const QString& kind, const QString& remark, DbError* error = nullptr);
+    /// Saves `ds` logging `remark` instead of the content its rule describes (a header completed
+    /// by a transfer, a completion cancelled); the remark serves this one save only.
+    bool PostWithRemark(TDataSet& ds, const QString& remark);
     /// Numbers the new header in `ds` through AutoPNo inside the running transaction; on failure
     /// shows the message, rolls back and returns false.
     bool AssignPNo(TDataSet& ds);
@@ -229,20 +239,41 @@ private:
     /// The book lookup and pricing of a line; gives the value the typed field keeps.
     bool LookUpLineBook(TDataSet& line, const QString& op, const QString& text, QVariant* typedValue);
     void AttachMasterRecordRules();
-    /// The save's transaction, begun before the write; abandons the save when it cannot begin.
-    void BeginSave();
-    /// The change-log record and the commit after a write; on failure everything is rolled back
-    /// and the save abandoned, leaving the record unsaved.
-    void LogAndCommit();
+    /// The save's transaction, begun before the write of `ds`, and what its log record will say
+    /// (the action from the dataset's state); abandons the save when it cannot begin.
+    void BeginSave(TDataSet& ds);
+    /// The same for a delete of the current row of `ds`, described before the row goes.
+    void BeginDelete(TDataSet& ds);
+    /// The change-log record of the save of `ds` and the commit after its write; on failure
+    /// everything is rolled back and the save abandoned, leaving the record unsaved.
+    void LogAndCommit(TDataSet& ds);
     /// The completion rule of a stock-document header after its write.
     void PostStock(TDataSet& ds);
-    /// Post error of the writable datasets: the message for the failure, then roll back.
+    /// Post error of the writable datasets: roll back, then the message for the failure.
     void DuplicateCheck(TDataSet& ds, const QString& duplicateText);
+    /// The message for a reference of the row in `ds` to a row that does not exist (a book's
+    /// subject class or supplier), empty when every reference holds.
+    QString MissingReference(TDataSet& ds);
+    /// The message for a required column of the row in `ds` left empty, empty when none is.
+    QString MissingValue(TDataSet& ds) const;
     void DocumentDelete(TDataSet& ds);
     void RollbackIfOpen();
     static QString Columns(TDataSet& ds, int count, const QString& separator = QStringLiteral("/"));
 
-    bool m_keepRemark = false;
+    /// The log record of a save or delete in progress, kept per dataset so that one dataset's
+    /// save can never log what belongs to another's.
+    struct SaveLog
+    {
+        QString kind;
+        bool hasGiven = false; ///< `given` replaces the dataset's own description
+        QString given;
+        QString renamedFrom; ///< the stored key of a master record whose key the save changes
+        QString suffix;      ///< markers of what the save did besides the write ("/修改庫存")
+    };
+    /// The content of the log record of `ds` after its write, by the dataset's own rule.
+    QString RemarkOf(TDataSet& ds, const SaveLog& log) const;
+    std::map<const TDataSet*, SaveLog> m_saveLogs;
+    std::map<const TDataSet*, QString> m_givenRemarks;
 
     bool m_loggedIn = false;
     QString m_loginCode;

@@ -54,13 +54,6 @@ void TMainDM::AttachMasterRecordRules()
         if (next)
             next(d);
     };
-    // The save's transaction never stays open after a failed write.
-    if (!BRStockDS.onPostError) {
-        BRStockDS.onPostError = [this](TDataSet& d) {
-            const DbError e = DbError::from(d.lastError());
-            TDialogs::error(QStringLiteral("存檔錯誤--") +
-                            (e.nativeCode.isEmpty() ? QStringLiteral("0") : e.nativeCode));
-            RollbackIfOpen();
-        };
-    }
+    // A failed write is reported as every other save's, and its transaction ends with it.
+    BRStockDS.onPostError = [this](TDataSet& d) { DuplicateCheck(d, QStringLiteral("號碼重覆，請重新輸入")); };
 }

@@ -967,6 +967,17 @@ bool TDataSet::runHook(const Hook& hook)
     return true;
 }
 
+bool TDataSet::endTransactionLeftOpen(bool hadTransaction)
+{
+    if (hadTransaction || !m_connection.inTransaction())
+        return false;
+    m_connection.rollback();
+    if (!m_lastError.isValid())
+        m_lastError = QSqlError(QString(), QStringLiteral("the save's transaction was left open and has been rolled back"),
+                                QSqlError::TransactionError);
+    return true;
+}
+
 void TDataSet::setState(State state)
 {
     if (m_state == state)
@@ -1121,8 +1132,11 @@ bool TDataSet::post()
     // A saved row may move or renumber a paged list: it must be whole first.
     if (!completeRows())
         return false;
-    if (!runHook(beforePost))
+    const bool hadTransaction = m_connection.inTransaction();
+    if (!runHook(beforePost)) {
+        endTransactionLeftOpen(hadTransaction);
         return false;
+    }
     const State was = m_state;
     const Row beforeWrite = m_buffer;
     const Row originalBefore = m_original;
@@ -1131,6 +1145,7 @@ bool TDataSet::post()
         ok = was == State::Insert ? writeInsert() : writeUpdate();
     if (!ok) {
         runHook(onPostError);
+        endTransactionLeftOpen(hadTransaction);
         return false;
     }
     const Row previous = rowAt(m_current);
@@ -1144,8 +1159,11 @@ bool TDataSet::post()
     m_original.clear();
     m_insertRow = -1;
     setState(State::Browse);
-    if (!runHook(afterPost)) {
-        // The handler rolled the save back: the row is unsaved again, as the user left it.
+    const bool handled = runHook(afterPost);
+    const bool leftOpen = endTransactionLeftOpen(hadTransaction);
+    // A transaction still open here was never committed: the write went back with it.
+    if (!handled || leftOpen) {
+        // The save was rolled back: the row is unsaved again, as the user left it.
         rowAt(m_current) = previous;
         m_buffer = beforeWrite;
         m_original = originalBefore;
@@ -1175,10 +1193,14 @@ bool TDataSet::remove()
         return false;
     m_lastError = QSqlError();
     m_conflict = false;
-    if (!runHook(beforeDelete))
+    const bool hadTransaction = m_connection.inTransaction();
+    if (!runHook(beforeDelete)) {
+        endTransactionLeftOpen(hadTransaction);
         return false;
+    }
     if (!m_table.isEmpty() && !writeDelete()) {
         runHook(onDeleteError);
+        endTransactionLeftOpen(hadTransaction);
         return false;
     }
     const int at = m_current;
@@ -1192,7 +1214,9 @@ bool TDataSet::remove()
         emit rowRemoved(at);
         emit currentChanged(m_current);
     }
-    if (!runHook(afterDelete)) {
+    const bool handled = runHook(afterDelete);
+    const bool leftOpen = endTransactionLeftOpen(hadTransaction);
+    if (!handled || leftOpen) {
         if (!controlsDisabled())
             emit rowAboutToBeInserted(at);
         insertRow(at, removed);

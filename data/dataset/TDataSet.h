@@ -36,6 +36,8 @@ struct TAbort
  * catches it and the operation returns false. Abandoning in `beforeX` leaves everything as it
  * was; abandoning in `afterPost`/`afterDelete` (after the handler rolled its transaction back)
  * returns the row to the state it had before the save or delete, still unsaved in the window.
+ * A transaction a save or delete began is never left open: one its handlers did not end is
+ * rolled back when the operation ends, and the operation then fails as an abandoned one.
  *
  * Rows are held compactly on the client; a loop that walks them brackets itself in
  * `disableControls()`/`enableControls()` so bound widgets and details repaint once.
@@ -224,6 +226,10 @@ private:
     using Row = QVariantList;
 
     bool runHook(const Hook& hook);
+    /// A save or delete that began a transaction never leaves it open, whatever its handlers did:
+    /// rolls back one opened since the operation started (none was open at its start) and says
+    /// whether it did.
+    bool endTransactionLeftOpen(bool hadTransaction);
     bool fieldAssign(TField& field, const QVariant& value);
     QVariant fieldValue(const TField& field) const;
     QVariant fieldOldValue(const TField& field) const;

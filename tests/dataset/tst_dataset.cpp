@@ -113,6 +113,8 @@ private slots:
     void abandonAfterPostKeepsRowUnsaved();
     void postErrorKeepsRowOpen_data() { backends(); }
     void postErrorKeepsRowOpen();
+    void beginHookAloneLeavesNoTransaction_data();
+    void beginHookAloneLeavesNoTransaction();
     void writeTextsRunAgain_data() { backends(); }
     void writeTextsRunAgain();
     void deleteAndAbandonedAfterDelete_data() { backends(); }
@@ -514,6 +516,69 @@ void TestDataSet::postErrorKeepsRowOpen()
     QVERIFY(ds->fieldByName(QStringLiteral("CustNo")).setValue(QStringLiteral("C004")));
     QVERIFY(ds->post());
     QCOMPARE(f.count(QStringLiteral("Customer")), 4);
+}
+
+void TestDataSet::beginHookAloneLeavesNoTransaction_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<QString>("operation");
+    QList<std::pair<const char*, Backend>> backends{{"sqlite", Backend::Sqlite}};
+    if (TestDb::postgresAvailable())
+        backends.append({"postgres", Backend::Postgres});
+    for (const auto& [name, backend] : backends) {
+        for (const char* operation : {"insert", "update", "failed_insert", "delete"})
+            QTest::addRow("%s_%s", name, operation) << backend << QString::fromLatin1(operation);
+    }
+}
+
+void TestDataSet::beginHookAloneLeavesNoTransaction()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QString, operation);
+    Fixture f(backend);
+    auto ds = f.customers();
+    // Only the begin: no handler commits or rolls back.
+    ds->beforePost = [](TDataSet& d) {
+        if (!d.connection().beginWrite())
+            TDataSet::abort();
+    };
+    ds->beforeDelete = ds->beforePost;
+    QVERIFY(ds->open());
+    bool done = false;
+    if (operation == QLatin1String("delete")) {
+        QVERIFY(ds->first());
+        done = ds->remove();
+        QCOMPARE(ds->recordCount(), 3);
+        QCOMPARE(ds->fieldByName(QStringLiteral("CustNo")).asString(), QStringLiteral("C001"));
+    } else if (operation == QLatin1String("update")) {
+        QVERIFY(ds->first());
+        QVERIFY(ds->edit());
+        QVERIFY(ds->fieldByName(QStringLiteral("CustName")).setValue(QStringLiteral("改名")));
+        done = ds->post();
+        QCOMPARE(ds->state(), TDataSet::State::Edit);
+    } else {
+        QVERIFY(ds->append());
+        const bool fails = operation == QLatin1String("failed_insert");
+        QVERIFY(ds->fieldByName(QStringLiteral("CustNo")).setValue(fails ? QStringLiteral("C002") : QStringLiteral("C100")));
+        done = ds->post();
+        QCOMPARE(ds->state(), TDataSet::State::Insert);
+    }
+    QVERIFY(!done);
+    QVERIFY(!f.con->inTransaction());
+    QCOMPARE(f.count(QStringLiteral("Customer")), 3);
+    QCOMPARE(f.customerText(QStringLiteral("C001"), QStringLiteral("CustName")), QStringLiteral("甲書店"));
+
+    // A transaction the caller holds is the caller's to end.
+    ds->cancel();
+    ds->beforePost = nullptr;
+    QVERIFY(f.con->beginWrite());
+    QVERIFY(ds->first());
+    QVERIFY(ds->edit());
+    QVERIFY(ds->fieldByName(QStringLiteral("CustName")).setValue(QStringLiteral("改名")));
+    QVERIFY(ds->post());
+    QVERIFY(f.con->inTransaction());
+    QVERIFY(f.con->commit());
+    QCOMPARE(f.customerText(QStringLiteral("C001"), QStringLiteral("CustName")), QStringLiteral("改名"));
 }
 
 void TestDataSet::writeTextsRunAgain()

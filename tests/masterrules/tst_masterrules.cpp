@@ -57,6 +57,10 @@ private slots:
     void stockAdjustment();
     void customerDelete_data() { TestDb::addBackendRows(); }
     void customerDelete();
+    void refusedSaveNamesFieldAndValue_data();
+    void refusedSaveNamesFieldAndValue();
+    void failedLogWriteShowsItsCode_data() { TestDb::addBackendRows(); }
+    void failedLogWriteShowsItsCode();
 };
 
 void TestMasterRules::vipNumber()
@@ -265,10 +269,10 @@ void TestMasterRules::stockAdjustment()
     QVERIFY(book.setEditText(QStringLiteral(" HY0002 ")));
     QCOMPARE(book.asString(), QStringLiteral("HY0002"));
     QVERIFY(qty.setEditText(QStringLiteral("-5")));
-    dm.LogRemark = QStringLiteral("HY0002/-5");
     QVERIFY2(dm.BRStockDS.post(), qPrintable(messages.texts().join('|')));
     QCOMPARE(stock(), 7);
-    QCOMPARE(env.lastRemark(), QStringLiteral("HY0002/-5/調整庫存"));
+    const QString adjustment = dm.BRStockDS.fieldByName(QStringLiteral("PNo")).asString();
+    QCOMPARE(env.lastRemark(), adjustment + QStringLiteral("/HY0002/-5/調整庫存"));
 
     // Later the reason may change; the book and the quantity stay, and so does the stock.
     QVERIFY(dm.BRStockDS.edit());
@@ -276,9 +280,9 @@ void TestMasterRules::stockAdjustment()
     QVERIFY(!book.setEditText(QStringLiteral("HY0001")));
     QVERIFY(
         dm.BRStockDS.fieldByName(QStringLiteral("BRReason")).setValue(QStringLiteral("盤點修正")));
-    dm.LogRemark = QStringLiteral("HY0002/盤點修正");
     QVERIFY(dm.BRStockDS.post());
     QCOMPARE(stock(), 7);
+    QCOMPARE(env.lastRemark(), adjustment + QStringLiteral("/HY0002/-5"));
     QCOMPARE(env.scalar(QStringLiteral("SELECT Qty FROM BRStock WHERE PNo=?"),
                         {dm.BRStockDS.fieldByName(QStringLiteral("PNo")).value()})
                  .toInt(),
@@ -364,3 +368,89 @@ void TestMasterRules::customerDelete()
 
 QTEST_GUILESS_MAIN(TestMasterRules)
 #include "tst_masterrules.moc"
+
+void TestMasterRules::refusedSaveNamesFieldAndValue_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<QString>("dataSet");
+    QTest::addColumn<QStringList>("values"); ///< field=value as a program sets it; a value the field refuses stays empty
+    QTest::addColumn<QString>("message");
+    const QList<std::tuple<const char*, const char*, QStringList, const char*>> cases = {
+        // The class a new book number implies is not a subject class yet.
+        {"book_class_missing", "BookDS", {"BookNo=TS0001", "BookName=測試之書", "ClsNo=TS"},
+         "科目編號 TS 不存在科目資料中"},
+        {"book_supplier_missing", "BookDS", {"BookNo=TS0002", "ClsNo=LIT", "VNo=V999"},
+         "供應商編號 V999 不存在供應商資料中"},
+        // Refused by the database itself: a quotation given a customer that does not exist.
+        {"quote_partner_missing", "QuoteDS", {"CustNo=NOPE"},
+         "客戶編號 NOPE 不存在客戶資料中"},
+        // A key too long for its column is refused as typed and leaves the key empty.
+        {"customer_key_too_long", "CustomerDS", {"CustNo=A000012345678", "CustName=新客戶"},
+         "客戶編號不可空白，請重新輸入"},
+        {"supplier_key_empty", "VendorDS", {"VName=新供應商"}, "供應商編號不可空白，請重新輸入"},
+    };
+    QList<std::pair<const char*, Backend>> backends{{"sqlite", Backend::Sqlite}};
+    if (TestDb::postgresAvailable())
+        backends.append({"postgres", Backend::Postgres});
+    for (const auto& [name, backend] : backends) {
+        for (const auto& [row, dataSet, values, message] : cases)
+            QTest::addRow("%s_%s", name, row) << backend << QString::fromLatin1(dataSet) << values
+                                              << QString::fromUtf8(message);
+    }
+}
+
+void TestMasterRules::refusedSaveNamesFieldAndValue()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QString, dataSet);
+    QFETCH(QStringList, values);
+    QFETCH(QString, message);
+    Env env(backend);
+    MessageRecorder messages;
+    TMainDM& dm = *env.dm;
+    dm.LogItem = QStringLiteral("測試");
+    TDataSet& ds = *dm.DataSetByName(dataSet);
+    const QString table = ds.table();
+    const int rows = env.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    const int logs = env.logCount();
+    QVERIFY(ds.isActive() || ds.open());
+    QVERIFY(ds.append());
+    for (const QString& pair : values) {
+        const QString field = pair.section(u'=', 0, 0);
+        const QString value = pair.section(u'=', 1);
+        ds.fieldByName(field).setValue(value);
+    }
+    messages.clear(); // the refusal of a value too long, as it was typed
+    QVERIFY(!ds.post());
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(messages.lastKind(), TDialogs::Kind::Error);
+    QCOMPARE(ds.state(), TDataSet::State::Insert);
+    QVERIFY(!dm.MainADOCon.inTransaction());
+    QCOMPARE(env.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), rows);
+    QCOMPARE(env.logCount(), logs);
+    ds.cancel();
+}
+
+void TestMasterRules::failedLogWriteShowsItsCode()
+{
+    QFETCH(Backend, backend);
+    Env env(backend);
+    MessageRecorder messages;
+    TMainDM& dm = *env.dm;
+    // Longer than the log's item column: the log record is refused, and the save with it.
+    dm.LogItem = QString(61, u'X');
+    const int logs = env.logCount();
+    QVERIFY(env.openWhere(dm.CustomerDS, QStringLiteral("select * from Customer where CustNo='A0002'")));
+    QVERIFY(dm.CustomerDS.edit());
+    QVERIFY(dm.CustomerDS.fieldByName(QStringLiteral("Contact")).setValue(QStringLiteral("周店長")));
+    QVERIFY(!dm.CustomerDS.post());
+    // SQLite's length check, PostgreSQL's "value too long".
+    const QString code = backend == Backend::Sqlite ? QStringLiteral("275") : QStringLiteral("22001");
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("存檔錯誤--") + code});
+    QCOMPARE(dm.CustomerDS.state(), TDataSet::State::Edit);
+    QVERIFY(!dm.MainADOCon.inTransaction());
+    QCOMPARE(env.scalar(QStringLiteral("SELECT Contact FROM Customer WHERE CustNo='A0002'")).toString(),
+             QStringLiteral("周老闆"));
+    QCOMPARE(env.logCount(), logs);
+    dm.CustomerDS.cancel();
+}

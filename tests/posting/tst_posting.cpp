@@ -154,7 +154,6 @@ void TestPosting::newHeadersAreNumberedAndLogged()
     const int first = env.newHeader(ds, partnerField, partner);
     QVERIFY2(first > 0, qPrintable(messages.texts().join('|') + ds.lastError().text()));
     QCOMPARE(ds.state(), TDataSet::State::Browse);
-    QCOMPARE(env.dm->LogKind, QStringLiteral("新增"));
     QCOMPARE(env.logCount(), logs + 1);
     const QString remark = QStringLiteral("C0/%1/%2").arg(first).arg(partner) + (stock ? QStringLiteral("/修改庫存") : QString());
     QCOMPARE(env.lastLog(), QStringList({QStringLiteral("單據"), QStringLiteral("新增"), remark, QStringLiteral("TESTER")}));
@@ -166,7 +165,6 @@ void TestPosting::newHeadersAreNumberedAndLogged()
 
     // An edit is logged as an update; saving it unchanged logs nothing.
     QVERIFY(ds.edit());
-    QCOMPARE(env.dm->LogKind, QStringLiteral("更新"));
     QVERIFY(ds.fieldByName(QStringLiteral("Remark")).setValue(QStringLiteral("備註")));
     QVERIFY(ds.post());
     QCOMPARE(env.lastLog().at(1), QStringLiteral("更新"));
@@ -276,7 +274,7 @@ void TestPosting::failingUpdateStockLeavesNothing()
     env.exec(QStringLiteral("DELETE FROM Customer WHERE CustNo='ZZ9'"));
     QVERIFY(!dm.ExportDS.post());
     QCOMPARE(problems(messages).size(), 1);
-    QVERIFY(messages.last().startsWith(QStringLiteral("存檔錯誤--")));
+    QCOMPARE(messages.last(), QStringLiteral("客戶編號 ZZ9 不存在客戶資料中"));
     QCOMPARE(dm.ExportDS.state(), TDataSet::State::Insert);
     QVERIFY(dm.ExportDS.fieldByName(QStringLiteral("CustNo")).setValue(QStringLiteral("A0002")));
     QVERIFY(dm.ExportDS.post());
@@ -440,14 +438,14 @@ void TestPosting::refusals()
 
     // A stock adjustment moves the branch's stock once; editing it later only logs.
     const int before = env.stock(QStringLiteral("HY0003"));
-    dm.LogRemark = QStringLiteral("盤點");
     QVERIFY(dm.BRStockDS.append());
     QVERIFY(dm.BRStockDS.fieldByName(QStringLiteral("BookNo")).setValue(QStringLiteral("HY0003")));
     QVERIFY(dm.BRStockDS.fieldByName(QStringLiteral("SArea")).setValue(QStringLiteral("C0")));
     QVERIFY(dm.BRStockDS.fieldByName(QStringLiteral("Qty")).setValue(-5));
     QVERIFY(dm.BRStockDS.post());
     QCOMPARE(env.stock(QStringLiteral("HY0003")), before - 5);
-    QCOMPARE(env.lastLog().at(2), QStringLiteral("盤點/調整庫存"));
+    const QString adjustment = dm.BRStockDS.fieldByName(QStringLiteral("PNo")).asString();
+    QCOMPARE(env.lastLog().at(2), adjustment + QStringLiteral("/HY0003/-5/調整庫存"));
     QVERIFY(dm.BRStockDS.edit());
     QVERIFY(dm.BRStockDS.fieldByName(QStringLiteral("BRReason")).setValue(QStringLiteral("破損")));
     QVERIFY(dm.BRStockDS.post());
