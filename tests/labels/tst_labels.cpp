@@ -156,12 +156,13 @@ void TestLabels::emptyListMakesNoDocument()
 {
     QFETCH(int, kind);
     RecordTable list = customers(0);
+    const QStringList before = QDir(m_out.path()).entryList(QDir::Files);
     MessageRecorder messages;
     m_reports->PrintCustomerLabels(list, nullptr, 2, kind);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("沒有可列印的資料")});
     QCOMPARE(messages.lastKind(), TDialogs::Kind::Information);
     QVERIFY(m_reports->LastDocument().isEmpty());
-    QVERIFY(QDir(m_out.path()).isEmpty());
+    QCOMPARE(QDir(m_out.path()).entryList(QDir::Files), before);
     QVERIFY(m_desktop.opened.isEmpty());
 }
 
@@ -170,12 +171,13 @@ void TestLabels::labelDialogOnEmptyList()
     // The customer window's label dialog after a search that found nobody.
     TDataSet list(m_main->MainADOCon, "CustomerDS");
     QVERIFY(list.loadRows({"CustNo", "CustName", "Contact", "CAddress"}, {}));
+    const QStringList before = QDir(m_out.path()).entryList(QDir::Files);
     MessageRecorder messages;
     TCustPntFrm dialog(m_reports.get(), list);
     dialog.findChild<QSpinBox*>("SpinEdit1")->setValue(4);
     QTest::mouseClick(dialog.findChild<QPushButton*>("OKBitBtn"), Qt::LeftButton);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("沒有可列印的資料")});
-    QVERIFY(QDir(m_out.path()).isEmpty());
+    QCOMPARE(QDir(m_out.path()).entryList(QDir::Files), before);
     QVERIFY(m_desktop.opened.isEmpty());
 }
 
