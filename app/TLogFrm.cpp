@@ -58,12 +58,12 @@ TLogFrm::TLogFrm(TMainDM& dm, QWidget* parent)
     TDataSet& records = m_log->LogDS();
     m_grid = new TSouGrid(&records, QStringLiteral("LogGrid"), this);
     m_grid->setColumns({QStringLiteral("OPDTime"), QStringLiteral("OPUserC"),
-                         QStringLiteral("OPUserN"), QStringLiteral("OPItem"),
-                         QStringLiteral("OPKind"), QStringLiteral("OPRemark"),
-                         QStringLiteral("SArea")},
-                        {QStringLiteral("時間"), QStringLiteral("代號"), QStringLiteral("姓名"),
-                         QStringLiteral("項目"), QStringLiteral("動作"), QStringLiteral("內容"),
-                         QStringLiteral("公司編號")});
+                        QStringLiteral("OPUserN"), QStringLiteral("OPItem"),
+                        QStringLiteral("OPKind"), QStringLiteral("OPRemark"),
+                        QStringLiteral("SArea")},
+                       {QStringLiteral("時間"), QStringLiteral("代號"), QStringLiteral("姓名"),
+                        QStringLiteral("項目"), QStringLiteral("動作"), QStringLiteral("內容"),
+                        QStringLiteral("公司編號")});
 
     auto* search = new QGridLayout;
     search->addWidget(new QLabel(QStringLiteral("使用者代號"), this), 0, 0);

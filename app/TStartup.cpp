@@ -20,8 +20,8 @@ bool InstallQtTranslation(QCoreApplication& app)
     auto* translator = new QTranslator(&app);
     translator->setObjectName(name);
     if (!translator->load(QStringLiteral("qtbase_zh_TW"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        || !QCoreApplication::installTranslator(translator)) {
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
         delete translator;
         return false;
     }

@@ -77,10 +77,11 @@ bool readIniFile(const QString& path, QString* lineOne, QString* lineTwo, QStrin
         const QFileInfo info(path);
         const QString folder = QDir::toNativeSeparators(info.absolutePath());
         if (error) {
-            *error = info.exists()
-                         ? QStringLiteral("無法讀取設定檔 %1（資料夾 %2）：%3")
-                               .arg(info.fileName(), folder, file.errorString())
-                         : QStringLiteral("找不到設定檔 %1（資料夾 %2）").arg(info.fileName(), folder);
+            *error =
+                info.exists()
+                    ? QStringLiteral("無法讀取設定檔 %1（資料夾 %2）：%3")
+                          .arg(info.fileName(), folder, file.errorString())
+                    : QStringLiteral("找不到設定檔 %1（資料夾 %2）").arg(info.fileName(), folder);
         }
         return false;
     }
@@ -99,7 +100,8 @@ QString location(const DbSettings& settings)
     if (settings.backend == Backend::Sqlite) {
         return settings.sqliteFile.isEmpty()
                    ? QStringLiteral("資料庫檔案未指定")
-                   : QStringLiteral("資料庫檔案 %1").arg(QDir::toNativeSeparators(settings.sqliteFile));
+                   : QStringLiteral("資料庫檔案 %1")
+                         .arg(QDir::toNativeSeparators(settings.sqliteFile));
     }
     const QString server = settings.host.isEmpty()
                                ? QStringLiteral("未指定")

@@ -257,8 +257,8 @@ ColType typeOfValues(const QList<QVariantList>& rows, int column)
         const ColType t = typeFromMeta(v.typeId());
         if (!type || *type == t)
             type = t;
-        else if ((*type == ColType::Integer || *type == ColType::Decimal)
-                 && (t == ColType::Integer || t == ColType::Decimal))
+        else if ((*type == ColType::Integer || *type == ColType::Decimal) &&
+                 (t == ColType::Integer || t == ColType::Decimal))
             type = ColType::Decimal;
         else
             return ColType::Text;

@@ -316,12 +316,15 @@ void TestLogin::connectionFailureSaysWhereInChinese_data()
     QTest::addColumn<QString>("lineOne");
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("lead");
-    QTest::newRow("missing_file") << "Provider=SQLite;" << "/nonexistent-heyu/none.db"
+    QTest::newRow("missing_file") << "Provider=SQLite;"
+                                  << "/nonexistent-heyu/none.db"
                                   << "無法連線到資料庫（資料庫檔案 /nonexistent-heyu/none.db）。";
     // Nothing listens on port 1 of this machine: refused at once.
-    QTest::newRow("server_refuses") << "Data Source=127.0.0.1,1;" << "heyu"
+    QTest::newRow("server_refuses") << "Data Source=127.0.0.1,1;"
+                                    << "heyu"
                                     << "無法連線到資料庫（伺服器 127.0.0.1:1，資料庫 heyu）。";
-    QTest::newRow("no_server_named") << "" << "heyu"
+    QTest::newRow("no_server_named") << ""
+                                     << "heyu"
                                      << "無法連線到資料庫（伺服器 未指定，資料庫 heyu）。";
 }
 

@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "../support/MessageRecorder.h"
+#include "../support/TestDb.h"
 #include "app/TMainFrm.h"
 #include "app/TStartup.h"
 #include "app/TUserFrm.h"
 #include "widgets/TMessageBoxSink.h"
-#include "../support/MessageRecorder.h"
-#include "../support/TestDb.h"
 
 namespace {
 
@@ -126,8 +126,8 @@ void TestStartup::missingIniFileReportsAndEndsOnCancel()
         QCOMPARE(m.kind, TDialogs::Kind::Error);
     // The file and the folder it was looked for in; then the connection failure in Chinese first.
     const QString first = recorder.messages().at(0).text;
-    QVERIFY2(first.startsWith(QStringLiteral("找不到設定檔 DBSet.INI"))
-                 && first.contains(QDir::toNativeSeparators(QDir::currentPath())),
+    QVERIFY2(first.startsWith(QStringLiteral("找不到設定檔 DBSet.INI")) &&
+                 first.contains(QDir::toNativeSeparators(QDir::currentPath())),
              qPrintable(first));
     QVERIFY2(recorder.messages().at(1).text.startsWith(QStringLiteral("無法連線到資料庫")),
              qPrintable(recorder.messages().at(1).text));

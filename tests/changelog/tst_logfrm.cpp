@@ -257,7 +257,8 @@ void TestLogFrm::gridShowsWholeTexts()
     for (int c = 0; c < titles.size(); ++c) {
         int needed = win.grid->horizontalHeader()->sectionSizeHint(c);
         for (int r = 0; r < win.rows(); ++r)
-            needed = qMax(needed, win.grid->sizeHintForIndex(win.grid->model()->index(r, c)).width());
+            needed =
+                qMax(needed, win.grid->sizeHintForIndex(win.grid->model()->index(r, c)).width());
         QVERIFY2(win.grid->columnWidth(c) >= needed,
                  qPrintable(titles.at(c) + QStringLiteral(" is cut")));
     }

@@ -9,13 +9,14 @@
 namespace {
 
 /// Lines as a history procedure hands them over: texts, decimals and whole numbers.
-const QStringList HistoryColumns{"單據編號", "日期", "客戶名稱", "售價", "數量", "台幣價格", "公司編號"};
+const QStringList HistoryColumns{"單據編號", "日期",     "客戶名稱", "售價",
+                                 "數量",     "台幣價格", "公司編號"};
 
 QList<QVariantList> historyRows()
 {
     return {
-        {"出貨12", "2024/05/20", "禾嶼圖書文化事業股份有限公司台北重慶南路門市部", 12.5, qlonglong(3),
-         qlonglong(1200), "C0"},
+        {"出貨12", "2024/05/20", "禾嶼圖書文化事業股份有限公司台北重慶南路門市部", 12.5,
+         qlonglong(3), qlonglong(1200), "C0"},
         {"出貨9", "2024/05/21", "書店", 480.0, qlonglong(-20), qlonglong(900), "C1"},
         {"出貨15", "2024/05/22", "書店", QVariant(), qlonglong(1), qlonglong(15), "C1"},
     };
@@ -110,10 +111,10 @@ void TestSouGrid::procedureNumbersShowAsNumbers_data()
     QTest::addColumn<QStringList>("ascending"); // the column's texts after a title click
     QTest::newRow("price_decimal") << "售價" << true << QStringList{"", "12.5", "480"};
     QTest::newRow("quantity_signed") << "數量" << true << QStringList{"-20", "1", "3"};
-    QTest::newRow("amount_by_value_not_text") << "台幣價格" << true
-                                              << QStringList{"15", "900", "1200"};
-    QTest::newRow("number_is_text") << "單據編號" << false
-                                    << QStringList{"出貨12", "出貨15", "出貨9"};
+    QTest::newRow("amount_by_value_not_text")
+        << "台幣價格" << true << QStringList{"15", "900", "1200"};
+    QTest::newRow("number_is_text")
+        << "單據編號" << false << QStringList{"出貨12", "出貨15", "出貨9"};
 }
 
 void TestSouGrid::procedureNumbersShowAsNumbers()
