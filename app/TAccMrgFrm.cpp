@@ -8,25 +8,23 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "data/LogItems.h"
 #include "data/Privileges.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
-#include "data/dataset/TDataSetModel.h"
 #include "data/dataset/TDataSource.h"
 #include "data/dataset/TField.h"
 #include "widgets/Buttons.h"
 #include "widgets/TDBEditNew.h"
+#include "widgets/TSouGrid.h"
 
 using AccountRules::Box;
 
@@ -151,16 +149,9 @@ void TAccMrgFrm::buildAccountPage()
     m_password = passwordEdit(QStringLiteral("PasswordEdit"), m_accountPage);
     m_confirm = passwordEdit(QStringLiteral("ConfirmEdit"), m_accountPage);
 
-    m_model = new TDataSetModel(&users, this);
-    m_model->setColumns({QStringLiteral("UsCode"), QStringLiteral("UsName")},
-                        {QStringLiteral("代號"), QStringLiteral("姓名")});
-    m_grid = new QTableView(m_accountPage);
-    m_grid->setObjectName(QStringLiteral("UserGrid"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid = new TSouGrid(&users, QStringLiteral("UserGrid"), m_accountPage);
+    m_grid->setColumns({QStringLiteral("UsCode"), QStringLiteral("UsName")},
+                       {QStringLiteral("代號"), QStringLiteral("姓名")});
 
     m_kindBox = new QGroupBox(QStringLiteral("人員種類"), m_accountPage);
     m_kindBox->setObjectName(QStringLiteral("KindGroup"));
@@ -264,16 +255,7 @@ void TAccMrgFrm::buildAccountPage()
     // The kind of staff writes position 0; the click rule does not run while an account is shown.
     connect(m_manager, &QRadioButton::toggled, this, [this] { updateControls(); });
 
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [&users](const QModelIndex& current) {
-                if (current.isValid() && current.row() != users.recNo())
-                    users.moveTo(current.row());
-            });
-    connect(&users, &TDataSet::currentChanged, this, [this](int row) {
-        if (row >= 0 && m_grid->currentIndex().row() != row)
-            m_grid->setCurrentIndex(m_model->index(row, 0));
-        ShowPriv();
-    });
+    connect(&users, &TDataSet::currentChanged, this, &TAccMrgFrm::ShowPriv);
     connect(&users, &TDataSet::rowsReset, this, &TAccMrgFrm::ShowPriv);
     // A new row's starting string arrives after the row itself.
     connect(&users, &TDataSet::fieldChanged, this, [this](TField* field) {

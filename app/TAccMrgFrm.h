@@ -13,11 +13,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTableView;
-class TDataSetModel;
 class TDataSource;
 class TDBEditNew;
 class TMainDM;
+class TSouGrid;
 
 /**
  * @brief The account window ("帳號管理作業"): everyone's own password change, and for managers the
@@ -77,8 +76,7 @@ private:
     QLineEdit* m_confirmPass;
 
     TDataSource* m_source;
-    TDataSetModel* m_model;
-    QTableView* m_grid;
+    TSouGrid* m_grid;
     TDBEditNew* m_code;
     TDBEditNew* m_name;
     TDBEditNew* m_area;

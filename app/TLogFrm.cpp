@@ -4,20 +4,18 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "data/ChangeLog.h"
 #include "data/TMainDM.h"
-#include "data/dataset/TDataSetModel.h"
 #include "widgets/Buttons.h"
 #include "widgets/TEnglishDate.h"
+#include "widgets/TSouGrid.h"
 
 namespace {
 
@@ -58,21 +56,14 @@ TLogFrm::TLogFrm(TMainDM& dm, QWidget* parent)
     auto* last = Widgets::button(QStringLiteral(">|"), "LastBtn", this);
 
     TDataSet& records = m_log->LogDS();
-    m_model = new TDataSetModel(&records, this);
-    m_model->setColumns({QStringLiteral("OPDTime"), QStringLiteral("OPUserC"),
-                         QStringLiteral("OPUserN"), QStringLiteral("OPItem"),
-                         QStringLiteral("OPKind"), QStringLiteral("OPRemark"),
-                         QStringLiteral("SArea")},
-                        {QStringLiteral("時間"), QStringLiteral("代號"), QStringLiteral("姓名"),
-                         QStringLiteral("項目"), QStringLiteral("動作"), QStringLiteral("內容"),
-                         QStringLiteral("公司編號")});
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("LogGrid"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid = new TSouGrid(&records, QStringLiteral("LogGrid"), this);
+    m_grid->setColumns({QStringLiteral("OPDTime"), QStringLiteral("OPUserC"),
+                        QStringLiteral("OPUserN"), QStringLiteral("OPItem"),
+                        QStringLiteral("OPKind"), QStringLiteral("OPRemark"),
+                        QStringLiteral("SArea")},
+                       {QStringLiteral("時間"), QStringLiteral("代號"), QStringLiteral("姓名"),
+                        QStringLiteral("項目"), QStringLiteral("動作"), QStringLiteral("內容"),
+                        QStringLiteral("公司編號")});
 
     auto* search = new QGridLayout;
     search->addWidget(new QLabel(QStringLiteral("使用者代號"), this), 0, 0);
@@ -107,17 +98,6 @@ TLogFrm::TLogFrm(TMainDM& dm, QWidget* parent)
     for (QLineEdit* e : {static_cast<QLineEdit*>(m_userCode), static_cast<QLineEdit*>(m_userName),
                          static_cast<QLineEdit*>(m_from), static_cast<QLineEdit*>(m_to)})
         connect(e, &QLineEdit::returnPressed, this, &TLogFrm::FindBtnClick);
-
-    // The grid's current row and the list's follow each other.
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [&records](const QModelIndex& current) {
-                if (current.isValid() && current.row() != records.recNo())
-                    records.moveTo(current.row());
-            });
-    connect(&records, &TDataSet::currentChanged, this, [this](int row) {
-        if (row >= 0 && m_grid->currentIndex().row() != row)
-            m_grid->setCurrentIndex(m_model->index(row, 0));
-    });
 
     FormCreate();
 }

@@ -7,11 +7,10 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class ChangeLog;
-class TDataSetModel;
 class TEnglishDate;
 class TMainDM;
+class TSouGrid;
 
 /**
  * @brief The change-log window ("異動記錄作業") for managers: search the log by user, name, days
@@ -39,14 +38,13 @@ private:
 
     TMainDM& m_dm;
     std::unique_ptr<ChangeLog> m_log;
-    TDataSetModel* m_model;
     QLineEdit* m_userCode;
     QLineEdit* m_userName;
     TEnglishDate* m_from;
     TEnglishDate* m_to;
     QWidget* m_companyLabel;
     QComboBox* m_company;
-    QTableView* m_grid;
+    TSouGrid* m_grid;
     QPushButton* m_find;
     QPushButton* m_clear;
     QPushButton* m_deleteOne;

@@ -1,7 +1,9 @@
 #include "app/TStartup.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QTranslator>
 
 #include "app/TMainFrm.h"
 #include "app/TUserFrm.h"
@@ -9,6 +11,22 @@
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"
 #include "reports/desktop/SystemDesktop.h"
+
+bool InstallQtTranslation(QCoreApplication& app)
+{
+    static const QString name = QStringLiteral("QtTranslation");
+    if (app.findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
+        return true;
+    auto* translator = new QTranslator(&app);
+    translator->setObjectName(name);
+    if (!translator->load(QStringLiteral("qtbase_zh_TW"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
+}
 
 int RunProgram(QApplication& app)
 {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace DbConfig {
@@ -71,8 +72,17 @@ bool readIniFile(const QString& path, QString* lineOne, QString* lineTwo, QStrin
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        if (error)
-            *error = file.errorString();
+        // The user must learn which file was looked for where: the program reads it from the
+        // current directory, which a shortcut may have set anywhere.
+        const QFileInfo info(path);
+        const QString folder = QDir::toNativeSeparators(info.absolutePath());
+        if (error) {
+            *error =
+                info.exists()
+                    ? QStringLiteral("無法讀取設定檔 %1（資料夾 %2）：%3")
+                          .arg(info.fileName(), folder, file.errorString())
+                    : QStringLiteral("找不到設定檔 %1（資料夾 %2）").arg(info.fileName(), folder);
+        }
         return false;
     }
     QTextStream in(&file);
@@ -83,6 +93,25 @@ bool readIniFile(const QString& path, QString* lineOne, QString* lineTwo, QStrin
     if (lineTwo)
         *lineTwo = trimLine(second);
     return true;
+}
+
+QString location(const DbSettings& settings)
+{
+    if (settings.backend == Backend::Sqlite) {
+        return settings.sqliteFile.isEmpty()
+                   ? QStringLiteral("資料庫檔案未指定")
+                   : QStringLiteral("資料庫檔案 %1")
+                         .arg(QDir::toNativeSeparators(settings.sqliteFile));
+    }
+    const QString server = settings.host.isEmpty()
+                               ? QStringLiteral("未指定")
+                               : QStringLiteral("%1:%2").arg(settings.host).arg(settings.port);
+    return QStringLiteral("伺服器 %1，資料庫 %2").arg(server, settings.database);
+}
+
+QString connectionFailure(const DbSettings& settings, const QString& driverText)
+{
+    return QStringLiteral("無法連線到資料庫（%1）。\n%2").arg(location(settings), driverText);
 }
 
 } // namespace DbConfig

@@ -44,8 +44,14 @@ QString trimLine(const QString& line);
 DbSettings resolve(const QString& connectionString, const QString& database,
                    const QString& baseDir = QString());
 
-/// Reads line 1 and 2 of a DBSet.INI file. A missing or unreadable file returns false with the
-/// system's input/output error text.
+/// Reads line 1 and 2 of a DBSet.INI file. A missing or unreadable file returns false with a
+/// message naming the file and its folder (and the system's text when the file exists).
 bool readIniFile(const QString& path, QString* lineOne, QString* lineTwo, QString* error);
+
+/// Where the settings point, for messages: the server and database, or the database file.
+QString location(const DbSettings& settings);
+/// A failed connection as the user reads it: a lead sentence naming where the program tried to
+/// connect, then the driver's own text.
+QString connectionFailure(const DbSettings& settings, const QString& driverText);
 
 } // namespace DbConfig

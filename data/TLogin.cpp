@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "data/DbConfig.h"
 #include "data/PasswordHash.h"
 #include "data/TDialogs.h"
 
@@ -30,14 +31,17 @@ bool TLogin::LoadAccounts()
 {
     m_accounts.clear();
     m_loaded = false;
+    const DbSettings& settings = m_dm.MainADOCon.settings();
     if (!m_dm.MainADOCon.open()) {
-        m_loadError = m_dm.MainADOCon.lastErrorText();
+        m_loadError = DbConfig::connectionFailure(settings, m_dm.MainADOCon.lastErrorText());
         return false;
     }
     QSqlQuery q(m_dm.MainADOCon.database());
     q.setForwardOnly(true);
     if (!q.exec(QString::fromLatin1(AccountListSql))) {
-        m_loadError = q.lastError().text();
+        // Connected, but not to a database of this program (or a damaged one).
+        m_loadError = QStringLiteral("無法讀取使用者帳號（%1）。\n%2")
+                          .arg(DbConfig::location(settings), q.lastError().text());
         return false;
     }
     while (q.next()) {

@@ -1,34 +1,27 @@
 #include "master/TRateFrm.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "data/LogItems.h"
 #include "data/Privileges.h"
 #include "data/TMainDM.h"
-#include "data/dataset/TDataSetModel.h"
 #include "widgets/Buttons.h"
+#include "widgets/TSouGrid.h"
 
 TRateFrm::TRateFrm(TMainDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("RateFrm"));
     setWindowTitle(QStringLiteral("匯率資料"));
 
-    m_model = new TDataSetModel(&m_dm.RateDS, this);
-    m_model->setColumns({QStringLiteral("ORI_CR"), QStringLiteral("rate")},
-                        {QStringLiteral("幣別"), QStringLiteral("匯率")});
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("RateGrid"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid = new TSouGrid(&m_dm.RateDS, QStringLiteral("RateGrid"), this);
+    m_grid->setColumns({QStringLiteral("ORI_CR"), QStringLiteral("rate")},
+                       {QStringLiteral("幣別"), QStringLiteral("匯率")});
+    // Typing in a cell starts an edit.
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
                             QAbstractItemView::EditKeyPressed);
 
@@ -72,16 +65,6 @@ TRateFrm::TRateFrm(TMainDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     connect(m_save, &QPushButton::clicked, this, &TRateFrm::SaveBtnClick);
     connect(m_cancel, &QPushButton::clicked, this, &TRateFrm::CancelBtnClick);
 
-    // The grid's current row and the dataset's follow each other.
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, &rates](const QModelIndex& current) {
-                if (current.isValid() && current.row() != rates.recNo())
-                    rates.moveTo(current.row());
-            });
-    connect(&rates, &TDataSet::currentChanged, this, [this](int row) {
-        if (row >= 0 && m_grid->currentIndex().row() != row)
-            m_grid->setCurrentIndex(m_model->index(row, qMax(0, m_grid->currentIndex().column())));
-    });
     connect(&rates, &TDataSet::stateChanged, this, &TRateFrm::updateControls);
     connect(&rates, &TDataSet::rowsReset, this, &TRateFrm::updateControls);
 
@@ -109,7 +92,7 @@ void TRateFrm::FormCreate()
     m_save->setVisible(insert || update);
     m_cancel->setVisible(insert || update);
     m_delete->setVisible(QStringLiteral("4567").contains(c));
-    m_model->setEditable(update || insert);
+    m_grid->dataModel()->setEditable(update || insert);
 }
 
 void TRateFrm::showEvent(QShowEvent* event)

@@ -6,9 +6,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
-class QTableView;
-class TDataSetModel;
 class TMainDM;
+class TSouGrid;
 
 /**
  * @brief The exchange-rate dialog ("匯率資料"): the rates of `RateDS` in a grid that takes typing,
@@ -44,8 +43,7 @@ private:
     bool hasRight() const;
 
     TMainDM& m_dm;
-    TDataSetModel* m_model;
-    QTableView* m_grid;
+    TSouGrid* m_grid;
     QPushButton* m_first;
     QPushButton* m_prior;
     QPushButton* m_next;

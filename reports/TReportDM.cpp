@@ -129,8 +129,11 @@ QString TReportDM::SaveAndHandOver(const QString& title, const QString& suffix, 
         const bool saved = word ? m_word->save(path, &error) : m_excel->save(path, &error);
         if (saved) {
             m_lastDocument = path;
+            // Saved all the same: the user opens it by hand from where it is.
             if (!m_desktop.open(path))
-                TDialogs::error(QStringLiteral("無法開啟文件：") + QDir::toNativeSeparators(path));
+                TDialogs::information(
+                    QStringLiteral("沒有可開啟此文件的應用程式，文件已儲存於：\n%1")
+                        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
             return path;
         }
         if (QFileInfo::exists(path))

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "data/Big5.h"
+#include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "data/dataset/TDataSet.h"
 #include "reports/DataSetRecords.h"
@@ -70,6 +71,11 @@ void TReportDM::PrintCustomerLabels(ReportRecords& customers, ReportProgress* pr
 {
     if (kind < 0 || kind > 2)
         return;
+    // An empty list has no current customer to print, nor any label: no document is made.
+    if (customers.recordCount() == 0) {
+        TDialogs::information(QStringLiteral("沒有可列印的資料"));
+        return;
+    }
     const QString sender = m_mainDM.AreaAddress() + kLineBreak + QLatin1Char('(') +
                            m_mainDM.AreaName() + QLatin1Char(')');
     const QString title = QStringLiteral("客戶名條_") + m_mainDM.LoginArea();

@@ -6,7 +6,7 @@ HEYU_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HEYU_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-    libsqlite3-dev libzip-dev libpugixml-dev fonts-noto-cjk
+    libsqlite3-dev libzip-dev libpugixml-dev fonts-noto-cjk qt6-translations-l10n
 )
 
 as_root() {

@@ -171,40 +171,22 @@ void TEnglishDate::typeDigit(QChar digit)
     int month = readPart(copy, 5, 2);
     int day = readPart(copy, 8, 2);
 
-    bool corrected = false;
-    if (month < 1 || month > 12) {
+    if (month < 1 || month > 12)
         month = month < 1 ? 1 : 12;
-        corrected = true;
-    }
     const int lastDay = daysInMonth(year, month);
-    if (day < 1 || day > lastDay) {
+    if (day < 1 || day > lastDay)
         day = day < 1 ? 1 : lastDay;
-        corrected = true;
-    }
     // A year below 1000 (one typed with a leading zero) counts as below the minimum.
-    QDate date;
-    if (year < m_minDate.year()) {
-        date = m_minDate;
-        corrected = true;
-    } else {
-        date = QDate(year, month, day);
-        if (date != bounded(date)) {
-            date = bounded(date);
-            corrected = true;
-        }
-    }
+    const QDate date = year < m_minDate.year() ? m_minDate : bounded(QDate(year, month, day));
 
     m_date = date;
     showDate();
-    if (corrected) {
-        setCursorPosition(p + 1);
-    } else {
-        // As the mask would: on to the next digit, over a slash.
-        int next = p + 1;
-        if (next == FirstSlash || next == SecondSlash)
-            ++next;
-        setCursorPosition(next);
-    }
+    // On to the next digit, over a slash, whether or not the digit was corrected: the user
+    // types the next digit without looking.
+    int next = p + 1;
+    if (next == FirstSlash || next == SecondSlash)
+        ++next;
+    setCursorPosition(next);
 }
 
 void TEnglishDate::clearKey()

@@ -13,6 +13,11 @@ TSouGrid::TSouGrid(TDataSet* dataSet, const QString& objectName, QWidget* parent
     setSortingEnabled(false);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(false);
+    // Columns as wide as what they show, the last one taking the room left: nothing is cut while
+    // space stays empty. They fit again whenever the rows are read anew or the columns change;
+    // the user may still drag them in between.
+    horizontalHeader()->setStretchLastSection(true);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &TSouGrid::fitColumns);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TSouGrid::titleClicked);
 
     // The row the user picks becomes the current record; a move of the record moves the cursor.
@@ -35,6 +40,16 @@ void TSouGrid::setColumns(const QStringList& fields, const QStringList& titles)
 {
     m_model.setColumns(fields, titles);
     followDataSet();
+}
+
+void TSouGrid::fitColumns()
+{
+    resizeColumnsToContents();
+    // Sizing the last column ends its stretch until the next resize of the grid: stretch it
+    // again at once.
+    QHeaderView* header = horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setStretchLastSection(true);
 }
 
 QString TSouGrid::fieldName(int column) const

@@ -6,10 +6,12 @@
 #include "data/dataset/TDataSetModel.h"
 
 /**
- * @brief The read-only grid of the master-data windows: one dataset, the row under the cursor
- * kept as the dataset's current row, and sorting by a click on a column title.
+ * @brief The grid of every window: one dataset, the row under the cursor kept as the dataset's
+ * current row, columns sized to their contents, and sorting by a click on a column title.
  *
- * While the dataset is being edited the cursor stays on the edited row.
+ * Read-only unless the window sets edit triggers and makes the model editable. While the dataset
+ * is being edited the cursor stays on the edited row. The chosen columns show their titles
+ * before the first query.
  *
  * Each grid has one direction flag, not one per column: a title click sorts ascending when the
  * flag is off (and sets it), descending when it is on (and clears it). The rows already read are
@@ -38,6 +40,7 @@ signals:
 
 private:
     void followDataSet();
+    void fitColumns();
 
     TDataSetModel m_model;
     bool m_sortFlag = false;

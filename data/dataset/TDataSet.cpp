@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include <QRegularExpression>
 #include <QSet>
@@ -245,6 +246,26 @@ ColType typeFromMeta(int typeId)
     }
 }
 
+/// The one type every non-null value of a column has; whole numbers among decimals are decimals.
+ColType typeOfValues(const QList<QVariantList>& rows, int column)
+{
+    std::optional<ColType> type;
+    for (const QVariantList& row : rows) {
+        const QVariant v = row.value(column);
+        if (v.isNull() || !v.isValid())
+            continue;
+        const ColType t = typeFromMeta(v.typeId());
+        if (!type || *type == t)
+            type = t;
+        else if ((*type == ColType::Integer || *type == ColType::Decimal) &&
+                 (t == ColType::Integer || t == ColType::Decimal))
+            type = ColType::Decimal;
+        else
+            return ColType::Text;
+    }
+    return type.value_or(ColType::Text);
+}
+
 } // namespace
 
 TDataSet::TDataSet(Connection& connection, const QString& name, QObject* parent)
@@ -478,6 +499,13 @@ bool TDataSet::loadRows(const QStringList& columns, const QList<QVariantList>& r
     m_countKnown = true;
     dropPages();
     bindFields(columns, QStringList());
+    // Columns unknown to the schema (a procedure's amounts and counts) take the type of their
+    // values, as a query's take the driver's: grids align and sort them as numbers.
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        TField* f = m_fields[size_t(i)];
+        if (!f->m_fromSchema)
+            f->m_type = typeOfValues(rows, i);
+    }
     m_rows.clear();
     m_rows.reserve(size_t(rows.size()));
     for (const QVariantList& r : rows) {

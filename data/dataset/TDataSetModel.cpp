@@ -1,5 +1,22 @@
 #include "data/dataset/TDataSetModel.h"
 
+namespace {
+
+bool isNumber(const TField& f)
+{
+    switch (f.type()) {
+    case ColType::Decimal:
+    case ColType::Integer:
+    case ColType::SmallInt:
+    case ColType::Identity:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 TDataSetModel::TDataSetModel(TDataSet* dataSet, QObject* parent)
     : QAbstractTableModel(parent), m_dataSet(dataSet)
 {
@@ -102,9 +119,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     case Qt::UserRole:
         return v;
     case Qt::TextAlignmentRole:
-        if (f->type() == ColType::Decimal || f->type() == ColType::Integer || f->type() == ColType::SmallInt)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
+        return isNumber(*f) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     default:
         return {};
     }
@@ -119,7 +134,10 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
     if (section < m_titles.size() && !m_titles.at(section).isEmpty())
         return m_titles.at(section);
     const TField* f = fieldAt(section);
-    return f ? f->name() : QVariant();
+    if (f)
+        return f->name();
+    // Before the first query the chosen columns are titled by their names.
+    return section < m_columns.size() ? QVariant(m_columns.at(section)) : QVariant();
 }
 
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const

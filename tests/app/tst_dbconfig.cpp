@@ -69,7 +69,9 @@ void TestDbConfig::missingFileKeepsBuiltInDefault()
     QVERIFY(!dm.ConfigureConnection(dir.filePath(QStringLiteral("DBSet.INI"))));
     QCOMPARE(messages.messages().size(), 1);
     QCOMPARE(messages.lastKind(), TDialogs::Kind::Error);
-    QVERIFY(!messages.last().isEmpty());
+    // The user learns which file was missing and where the program looked for it.
+    QCOMPARE(messages.last(), QStringLiteral("找不到設定檔 DBSet.INI（資料夾 %1）")
+                                  .arg(QDir::toNativeSeparators(QDir(dir.path()).absolutePath())));
     // The built-in default names no server: the first statement fails, nothing is guessed.
     QCOMPARE(dm.MainADOCon.settings().database, QStringLiteral("PellixDBNEW"));
     QVERIFY(dm.MainADOCon.settings().host.isEmpty());

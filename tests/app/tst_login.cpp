@@ -36,6 +36,8 @@ private slots:
     void windowDrivenByKeysAndClicks();
     void windowEndsAfterThreeFailures();
     void connectionFailureNeverCountsAnAttempt();
+    void connectionFailureSaysWhereInChinese_data();
+    void connectionFailureSaysWhereInChinese();
 
 private:
     TestDb& fixture(Backend backend);
@@ -307,6 +309,39 @@ void TestLogin::connectionFailureNeverCountsAnAttempt()
     QVERIFY(!recorder.texts().contains(TooMany));
     QTest::mouseClick(frm.cancelButton(), Qt::LeftButton);
     QCOMPARE(frm.result(), int(QDialog::Rejected));
+}
+
+void TestLogin::connectionFailureSaysWhereInChinese_data()
+{
+    QTest::addColumn<QString>("lineOne");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("lead");
+    QTest::newRow("missing_file") << "Provider=SQLite;"
+                                  << "/nonexistent-heyu/none.db"
+                                  << "無法連線到資料庫（資料庫檔案 /nonexistent-heyu/none.db）。";
+    // Nothing listens on port 1 of this machine: refused at once.
+    QTest::newRow("server_refuses") << "Data Source=127.0.0.1,1;"
+                                    << "heyu"
+                                    << "無法連線到資料庫（伺服器 127.0.0.1:1，資料庫 heyu）。";
+    QTest::newRow("no_server_named") << ""
+                                     << "heyu"
+                                     << "無法連線到資料庫（伺服器 未指定，資料庫 heyu）。";
+}
+
+void TestLogin::connectionFailureSaysWhereInChinese()
+{
+    QFETCH(QString, lineOne);
+    QFETCH(QString, database);
+    QFETCH(QString, lead);
+    MessageRecorder recorder;
+    TMainDM dm;
+    dm.MainADOCon.configure(DbConfig::resolve(DbConfig::FixedPrefix + lineOne, database));
+    TUserFrm frm(dm);
+    QCOMPARE(recorder.messages().size(), 1);
+    const QStringList lines = recorder.last().split(u'\n');
+    QCOMPARE(lines.first(), lead);
+    // Then the driver's own text, whatever its language.
+    QVERIFY(lines.size() > 1 && !lines.at(1).trimmed().isEmpty());
 }
 
 QTEST_MAIN(TestLogin)

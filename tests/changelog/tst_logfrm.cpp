@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -72,6 +73,13 @@ struct LogWindow
         company->setCurrentIndex(company->findData(branch));
     }
     int rows() const { return grid->model()->rowCount(); }
+    QStringList headers() const
+    {
+        QStringList titles;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+        return titles;
+    }
     /// The column of the grid with that title, for every row.
     QStringList column(const QString& title) const
     {
@@ -105,6 +113,7 @@ private slots:
     void search_data();
     void search();
     void newestFirst();
+    void gridShowsWholeTexts();
     void companyClearedByBackspace();
     void emptySearchDisablesDeleteAll();
     void deleteAllOnlyWhatTheSearchShowed_data() { TestDb::addBackendRows(); }
@@ -229,6 +238,31 @@ void TestLogFrm::search()
         QVERIFY(rec.texts().isEmpty());
     if (area != QLatin1String("C0") || priv.at(12) != QLatin1Char('1'))
         QVERIFY(win.column(QStringLiteral("公司編號")).filter(area).size() == codes.size());
+}
+
+void TestLogFrm::gridShowsWholeTexts()
+{
+    LogEnv env(Backend::Sqlite, "C0", DemoEnv::AdminPriv);
+    env.exec(QStringLiteral("UPDATE LogRec SET OPRemark = ? WHERE OPUserC = 'CLERK'"),
+             {QStringLiteral("K0012/禾嶼圖書文化事業股份有限公司台北重慶南路門市部")});
+    MessageRecorder rec;
+    LogWindow win(*env.dm);
+    win.w.resize(1000, 600);
+    const QStringList titles{"時間", "代號", "姓名", "項目", "動作", "內容", "公司編號"};
+    QCOMPARE(win.headers(), titles); // before any search
+    QTest::keyClicks(win.code, "*");
+    win.click("FindBtn");
+    QVERIFY(win.rows() > 0);
+    QCOMPARE(win.headers(), titles);
+    for (int c = 0; c < titles.size(); ++c) {
+        int needed = win.grid->horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; r < win.rows(); ++r)
+            needed =
+                qMax(needed, win.grid->sizeHintForIndex(win.grid->model()->index(r, c)).width());
+        QVERIFY2(win.grid->columnWidth(c) >= needed,
+                 qPrintable(titles.at(c) + QStringLiteral(" is cut")));
+    }
+    QVERIFY(win.grid->horizontalHeader()->length() >= win.grid->viewport()->width());
 }
 
 void TestLogFrm::newestFirst()

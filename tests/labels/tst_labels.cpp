@@ -1,9 +1,13 @@
+#include <QDir>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "data/Big5.h"
 #include "data/TMainDM.h"
 #include "data/dataset/TDataSet.h"
+#include "master/TCustPntFrm.h"
 #include "reports/RecordTable.h"
 #include "reports/TReportDM.h"
 #include "reports/office/WordDocument.h"
@@ -63,6 +67,9 @@ private slots:
     void singleCustomerCopies();
     void everyCustomer_data();
     void everyCustomer();
+    void emptyListMakesNoDocument_data();
+    void emptyListMakesNoDocument();
+    void labelDialogOnEmptyList();
     void numberedLabelsLackingNumber();
     void numberedLabelsFromDataSet();
     void bookLabelsFollowSelection();
@@ -133,9 +140,45 @@ void TestLabels::everyCustomer_data()
     QTest::addColumn<int>("rowsPerLabel");
     QTest::newRow("kind1_three_customers") << 1 << 3 << 3;
     QTest::newRow("kind1_one_customer") << 1 << 1 << 3;
-    QTest::newRow("kind1_none_template_as_is") << 1 << 0 << 3;
     QTest::newRow("kind2_three_customers") << 2 << 3 << 6;
     QTest::newRow("kind2_four_customers") << 2 << 4 << 6;
+}
+
+void TestLabels::emptyListMakesNoDocument_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("current_customer") << 0;
+    QTest::newRow("every_customer") << 1;
+    QTest::newRow("numbered") << 2;
+}
+
+void TestLabels::emptyListMakesNoDocument()
+{
+    QFETCH(int, kind);
+    RecordTable list = customers(0);
+    const QStringList before = QDir(m_out.path()).entryList(QDir::Files);
+    MessageRecorder messages;
+    m_reports->PrintCustomerLabels(list, nullptr, 2, kind);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("沒有可列印的資料")});
+    QCOMPARE(messages.lastKind(), TDialogs::Kind::Information);
+    QVERIFY(m_reports->LastDocument().isEmpty());
+    QCOMPARE(QDir(m_out.path()).entryList(QDir::Files), before);
+    QVERIFY(m_desktop.opened.isEmpty());
+}
+
+void TestLabels::labelDialogOnEmptyList()
+{
+    // The customer window's label dialog after a search that found nobody.
+    TDataSet list(m_main->MainADOCon, "CustomerDS");
+    QVERIFY(list.loadRows({"CustNo", "CustName", "Contact", "CAddress"}, {}));
+    const QStringList before = QDir(m_out.path()).entryList(QDir::Files);
+    MessageRecorder messages;
+    TCustPntFrm dialog(m_reports.get(), list);
+    dialog.findChild<QSpinBox*>("SpinEdit1")->setValue(4);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("OKBitBtn"), Qt::LeftButton);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("沒有可列印的資料")});
+    QCOMPARE(QDir(m_out.path()).entryList(QDir::Files), before);
+    QVERIFY(m_desktop.opened.isEmpty());
 }
 
 void TestLabels::everyCustomer()
@@ -406,5 +449,5 @@ void TestLabels::envelopeCopies()
     }
 }
 
-QTEST_GUILESS_MAIN(TestLabels)
+QTEST_MAIN(TestLabels)
 #include "tst_labels.moc"

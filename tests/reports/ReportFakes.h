@@ -21,10 +21,11 @@ public:
     bool open(const QString& filePath) override
     {
         opened.append(filePath);
-        return true;
+        return !refuses;
     }
 
     QStringList missing; ///< suffixes with no application
+    bool refuses = false; ///< the hand-over fails, as when the desktop has no application
     QStringList opened;
 };
 

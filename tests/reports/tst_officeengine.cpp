@@ -61,6 +61,7 @@ private slots:
     void badTemplate_data();
     void badTemplate();
     void documentsGetFreshNames();
+    void documentNobodyOpensIsFoundByItsPath();
 
 private:
     void openShipmentForm(WordDocument& doc)
@@ -469,6 +470,28 @@ void TestOfficeEngine::documentsGetFreshNames()
         QVERIFY(doc.open(saved.at(i), &error));
         QCOMPARE(doc.table(1).text(2, 2), QString::number(i));
     }
+}
+
+void TestOfficeEngine::documentNobodyOpensIsFoundByItsPath()
+{
+    QTemporaryDir work;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    TMainDM mainDM;
+    FakeDesktop desktop;
+    desktop.refuses = true;
+    TReportDM reports(mainDM, desktop);
+    // A folder given relative to where the program runs still gives the user the full path.
+    reports.SetOutputFolder(QStringLiteral("out"));
+    MessageRecorder messages;
+    QVERIFY(reports.OpenWordTemplate(QStringLiteral("ExportL.dot")));
+    const QString saved = reports.FinishWord(QStringLiteral("出貨單_C0_1"));
+    QDir::setCurrent(previous);
+    const QString full = QDir::toNativeSeparators(QDir(work.path()).absoluteFilePath(saved));
+    QVERIFY(QFileInfo(full).isFile());
+    QCOMPARE(messages.texts(),
+             QStringList{QStringLiteral("沒有可開啟此文件的應用程式，文件已儲存於：\n") + full});
+    QCOMPARE(messages.lastKind(), TDialogs::Kind::Information);
 }
 
 QTEST_GUILESS_MAIN(TestOfficeEngine)

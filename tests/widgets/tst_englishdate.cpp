@@ -95,7 +95,11 @@ void TstEnglishDate::typing_data()
     QTest::newRow("day_00_becomes_01") << "2024/05/10" << 8 << "0"
                                        << "2024/05/01" << 9;
     QTest::newRow("year_change_shortens_feb_29") << "2024/02/29" << 3 << "3"
-                                                 << "2023/02/28" << 4;
+                                                 << "2023/02/28" << 5;
+    QTest::newRow("corrected_month_skips_slash") << "2024/11/20" << 6 << "9"
+                                                 << "2024/12/20" << 8;
+    QTest::newRow("corrected_day_ends_after_text") << "2023/02/20" << 9 << "9"
+                                                   << "2023/02/28" << 10;
     QTest::newRow("year_above_maximum") << "2024/05/20" << 0 << "9"
                                         << "3000/12/31" << 1;
     QTest::newRow("year_with_leading_zero_is_below_minimum") << "2024/05/20" << 0 << "0"
