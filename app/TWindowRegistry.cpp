@@ -3,8 +3,11 @@
 #include "app/TAccMrgFrm.h"
 #include "app/TLogFrm.h"
 #include "master/TBookFrm.h"
+#include "master/TClasesFrm.h"
 #include "master/TCustomerFrm.h"
+#include "master/TForwarderFrm.h"
 #include "master/TRateFrm.h"
+#include "master/TVendorFrm.h"
 
 TWindowRegistry TWindowRegistry::programWindows()
 {
@@ -15,6 +18,15 @@ TWindowRegistry TWindowRegistry::programWindows()
     });
     registry.add(QStringLiteral("BookItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TBookFrm(ctx, parent);
+    });
+    registry.add(QStringLiteral("VendorItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+        return new TVendorFrm(ctx, parent);
+    });
+    registry.add(QStringLiteral("ForwarderItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+        return new TForwarderFrm(ctx, parent);
+    });
+    registry.add(QStringLiteral("ClasesItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+        return new TClasesFrm(ctx, parent);
     });
     registry.add(QStringLiteral("RateItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TRateFrm(ctx.mainDM, parent);

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "data/DbConfig.h"
+#include "data/PartnerRules.h"
 #include "data/Schema.h"
 #include "data/TDialogs.h"
 #include "data/procedures/Procedures.h"
@@ -780,20 +781,11 @@ void TMainDM::AttachDetailRules(TDataSet& ds, const QString& detailTable)
 void TMainDM::AttachFieldRules()
 {
     // Starting values of new master rows.
-    const auto discountsOne = [](TDataSet& d) {
-        for (const char c : QByteArrayLiteral("ABCDEF"))
-            d.fieldByName(QStringLiteral("Disc") + QLatin1Char(c)).setValue(1);
+    CustomerDS.onNewRecord = [this](TDataSet& d) {
+        PartnerRules::applyStartingValues(d, PartnerRules::Side::Customer, m_loginArea);
     };
-    CustomerDS.onNewRecord = [this, discountsOne](TDataSet& d) {
-        discountsOne(d);
-        d.fieldByName(QStringLiteral("CLock")).setValue(false);
-        d.fieldByName(QStringLiteral("AllClsNo")).setValue(false);
-        d.fieldByName(QStringLiteral("SArea")).setValue(m_loginArea);
-    };
-    VendorDS.onNewRecord = [discountsOne](TDataSet& d) {
-        d.fieldByName(QStringLiteral("MKind")).setValue(false);
-        discountsOne(d);
-        d.fieldByName(QStringLiteral("Alliance")).setValue(false);
+    VendorDS.onNewRecord = [this](TDataSet& d) {
+        PartnerRules::applyStartingValues(d, PartnerRules::Side::Supplier, m_loginArea);
     };
     BookDS.onNewRecord = [](TDataSet& d) {
         d.fieldByName(QStringLiteral("KDiscount")).setValue(QStringLiteral("A"));

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "data/LogItems.h"
+#include "data/PartnerRules.h"
 #include "data/Privileges.h"
 #include "data/SearchCondition.h"
 #include "data/SqlDialect.h"
@@ -342,72 +343,21 @@ void TCustomerFrm::BitBtn1Click()
         return;
     if (!TDialogs::confirm(QStringLiteral("確定轉至供應商檔嗎？")))
         return;
-    TMainDM& dm = mainDM();
-    Connection& con = dm.MainADOCon;
-    const QVariant custNo = master().fieldByName(QStringLiteral("CustNo")).value();
+    const QString custNo = master().fieldByName(QStringLiteral("CustNo")).asString();
     const QString failed = QStringLiteral("轉檔失敗，請檢查資料...");
-
-    QSqlQuery existing(con.database());
-    existing.prepare(QStringLiteral("Select VNo,VName,Contact from Vendor where VNo=?"));
-    existing.bindValue(0, custNo);
-    if (!existing.exec()) {
+    const PartnerRules::Match m =
+        PartnerRules::findTarget(mainDM(), PartnerRules::Side::Supplier, custNo);
+    if (!m.ok) {
         TDialogs::error(failed);
         return;
     }
-    const bool found = existing.next();
-    if (found) {
-        QString text = QStringLiteral("供應商資料已存在\n");
-        for (int i = 0; i < 3; ++i)
-            text += existing.value(i).toString() + QLatin1Char('\n');
-        existing.finish();
-        if (!TDialogs::confirm(text + QStringLiteral("確定轉入嗎？")))
-            return;
-    }
-    existing.finish();
-
-    // The copy and its change-log record are committed together.
-    TransactionGuard tx(con);
-    if (!tx.begin()) {
-        TDialogs::error(failed);
+    if (m.found && !TDialogs::confirm(QStringLiteral("供應商資料已存在\n") + m.number +
+                                      QLatin1Char('\n') + m.name + QLatin1Char('\n') +
+                                      m.contact + QLatin1Char('\n') +
+                                      QStringLiteral("確定轉入嗎？")))
         return;
-    }
-    QSqlQuery customer(con.database());
-    customer.prepare(
-        QStringLiteral("Select CustName,Contact,CFax,CTel,CAddress,CEmail,MDate,Remark "
-                       "from Customer where CustNo=?"));
-    customer.bindValue(0, custNo);
-    if (!customer.exec() || !customer.next()) {
-        TDialogs::error(failed);
-        return;
-    }
-    QVariantList values;
-    for (int i = 0; i < 8; ++i)
-        values << customer.value(i);
-    customer.finish();
-    const QVariant today =
-        SqlDialect::dateTimeValue(con.backend(), QDate::currentDate().startOfDay());
-    bool ok = false;
-    if (found) {
-        ok = mainDM().ExecCommand(
-            QStringLiteral(
-                "Update Vendor set VName=?,Contact=?,VFax=?,VTel=?,VAddress=?,VEmail=?,MDate=?,"
-                "Remark=?,WDate=? where VNo=?"),
-            values + QVariantList{today, custNo});
-    } else {
-        ok = mainDM().ExecCommand(QStringLiteral("Insert into Vendor "
-                                 "(VName,Contact,VFax,VTel,VAddress,VEmail,MDate,Remark,WDate,VNo,"
-                                 "MKind,Alliance,DiscA,DiscB,DiscC,DiscD,DiscE,DiscF) "
-                                 "values (?,?,?,?,?,?,?,?,?,?,0,0,1,1,1,1,1,1)"),
-                  values + QVariantList{today, custNo});
-    }
-    if (!ok) {
-        TDialogs::error(failed);
-        return;
-    }
-    dm.LogItem = LogItems::Customers;
-    dm.LogKind = QStringLiteral("轉檔");
-    dm.LogRemark = custNo.toString() + QStringLiteral("/轉入供應商檔");
-    if (!dm.WriteLog() || !tx.commit()) {
+    if (PartnerRules::copy(mainDM(), PartnerRules::Side::Customer, custNo, LogItems::Customers) !=
+        PartnerRules::CopyOutcome::Copied) {
         TDialogs::error(failed);
         return;
     }
