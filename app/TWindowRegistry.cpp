@@ -11,10 +11,14 @@ TWindowRegistry TWindowRegistry::programWindows()
     TWindowRegistry registry;
     // Each module adds its windows here as they are built, by menu item name.
     registry.add(QStringLiteral("CustomerItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        return new TCustomerFrm(ctx, parent);
+        auto* w = new TCustomerFrm(ctx, parent);
+        w->start();
+        return w;
     });
     registry.add(QStringLiteral("BookItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        return new TBookFrm(ctx, parent);
+        auto* w = new TBookFrm(ctx, parent);
+        w->start();
+        return w;
     });
     registry.add(QStringLiteral("RateItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TRateFrm(ctx.mainDM, parent);
