@@ -14,19 +14,29 @@ TWindowRegistry TWindowRegistry::programWindows()
     TWindowRegistry registry;
     // Each module adds its windows here as they are built, by menu item name.
     registry.add(QStringLiteral("CustomerItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        return new TCustomerFrm(ctx, parent);
+        auto* w = new TCustomerFrm(ctx, parent);
+        w->start();
+        return w;
     });
     registry.add(QStringLiteral("BookItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        return new TBookFrm(ctx, parent);
+        auto* w = new TBookFrm(ctx, parent);
+        w->start();
+        return w;
     });
     registry.add(QStringLiteral("VendorItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        return new TVendorFrm(ctx, parent);
+        auto* w = new TVendorFrm(ctx, parent);
+        w->start();
+        return w;
     });
     registry.add(QStringLiteral("ForwarderItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        return new TForwarderFrm(ctx, parent);
+        auto* w = new TForwarderFrm(ctx, parent);
+        w->start();
+        return w;
     });
     registry.add(QStringLiteral("ClasesItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        return new TClasesFrm(ctx, parent);
+        auto* w = new TClasesFrm(ctx, parent);
+        w->start();
+        return w;
     });
     registry.add(QStringLiteral("RateItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TRateFrm(ctx.mainDM, parent);

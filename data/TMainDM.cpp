@@ -9,7 +9,6 @@
 #include "data/procedures/Procedures.h"
 
 const QString TMainDM::BaseCaption = QStringLiteral("禾嶼圖書出版社庫存系統");
-const QString TMainDM::LikeEscape = QStringLiteral(" ESCAPE '\\'");
 
 namespace {
 
@@ -326,23 +325,6 @@ void TMainDM::UndoComplete(TDataSet& ds)
     m_keepRemark = true;
     ds.post();
     m_keepRemark = false;
-}
-
-bool TMainDM::WildToLike(QString& text)
-{
-    const bool leading = text.startsWith(QLatin1Char('*'));
-    const bool trailing = text.size() > (leading ? 1 : 0) && text.endsWith(QLatin1Char('*'));
-    if (!leading && !trailing)
-        return false;
-    QString core = text.mid(leading ? 1 : 0);
-    if (trailing)
-        core.chop(1);
-    // What the user typed matches itself; only the converted stars are wild.
-    core.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    text = (leading ? QStringLiteral("%") : QString()) + core + (trailing ? QStringLiteral("%") : QString());
-    return true;
 }
 
 bool TMainDM::ExecCommand(const QString& sql, const QVariantList& values, QString* error)

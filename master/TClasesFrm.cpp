@@ -2,13 +2,9 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "data/LogItems.h"
@@ -17,9 +13,11 @@
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"
-#include "reports/desktop/ProgressBarAdapter.h"
 #include "widgets/Buttons.h"
+#include "widgets/TNavigator.h"
+#include "widgets/TSearchBar.h"
 #include "widgets/TSouGrid.h"
+#include "widgets/TStatusStrip.h"
 
 namespace {
 
@@ -58,27 +56,14 @@ void TClasesFrm::FormCreate()
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(2, 2, 2, 2);
 
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("Panel1"));
-    auto* search = new QHBoxLayout(header);
-    search->setContentsMargins(0, 0, 0, 0);
-    for (const SearchField& f : SearchFields) {
-        search->addWidget(new QLabel(QString::fromUtf8(f.caption), header));
-        auto* edit = new QLineEdit(header);
-        edit->setObjectName(QStringLiteral("F%1Edit").arg(QLatin1String(f.column)));
-        connect(edit, &QLineEdit::returnPressed, this, &TClasesFrm::FindBitBtnClick);
-        search->addWidget(edit);
-        m_searchEdits << edit;
-    }
-    QPushButton* find = Widgets::button(QStringLiteral("查詢"), QStringLiteral("FindBitBtn"), header);
-    QPushButton* clear =
-        Widgets::button(QStringLiteral("清除"), QStringLiteral("ClearBitBtn"), header);
-    connect(find, &QPushButton::clicked, this, &TClasesFrm::FindBitBtnClick);
-    connect(clear, &QPushButton::clicked, this, &TClasesFrm::ClearBitBtnClick);
-    search->addWidget(find);
-    search->addWidget(clear);
-    search->addStretch(1);
-    root->addWidget(header);
+    QList<TSearchBar::Field> fields;
+    for (const SearchField& f : SearchFields)
+        fields.append({QString::fromUtf8(f.caption), QStringLiteral("F%1Edit").arg(QLatin1String(f.column))});
+    m_searchBar = new TSearchBar(fields, this);
+    m_searchBar->setObjectName(QStringLiteral("Panel1"));
+    connect(m_searchBar, &TSearchBar::searchRequested, this, &TClasesFrm::FindBitBtnClick);
+    connect(m_searchBar, &TSearchBar::clearRequested, this, &TClasesFrm::ClearBitBtnClick);
+    root->addWidget(m_searchBar);
 
     m_grid = new TSouGrid(&master(), QStringLiteral("DBGrid1"), this);
     m_grid->setColumns({QStringLiteral("ClsNo"), QStringLiteral("ClsENm"), QStringLiteral("ClsCNm")},
@@ -90,29 +75,7 @@ void TClasesFrm::FormCreate()
     root->addWidget(m_grid, 1);
 
     auto* buttons = new QHBoxLayout();
-    m_navigator = new QWidget(this);
-    m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
-    auto* nav = new QHBoxLayout(m_navigator);
-    nav->setContentsMargins(0, 0, 0, 0);
-    const struct
-    {
-        const char* name;
-        const char* text;
-        bool (TDataSet::*move)();
-    } moves[] = {{"First", "|<", &TDataSet::first},
-                 {"Prior", "<", &TDataSet::prior},
-                 {"Next", ">", &TDataSet::next},
-                 {"Last", ">|", &TDataSet::last}};
-    for (const auto& m : moves) {
-        auto* b = new QToolButton(m_navigator);
-        b->setObjectName(QLatin1String(m.name));
-        b->setText(QLatin1String(m.text));
-        connect(b, &QToolButton::clicked, this, [this, move = m.move] {
-            if (master().isActive())
-                (master().*move)();
-        });
-        nav->addWidget(b);
-    }
+    m_navigator = new TNavigator(&m_source, QStringLiteral("DBNavigator1"), this);
     buttons->addWidget(m_navigator);
     m_insertBtn = Widgets::button(QStringLiteral("新增"), QStringLiteral("InsertBitBtn"), this);
     m_editBtn = Widgets::button(QStringLiteral("修改"), QStringLiteral("EditBitBtn"), this);
@@ -132,18 +95,8 @@ void TClasesFrm::FormCreate()
     buttons->addStretch(1);
     root->addLayout(buttons);
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    m_statusPanel = new QLabel(status);
-    m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    status->addWidget(m_statusPanel, 1);
-    root->addWidget(status);
-    m_progressBar = new QProgressBar(this);
-    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progressBar->setTextVisible(false);
-    root->addWidget(m_progressBar);
-    m_progress = std::make_unique<ProgressBarAdapter>(m_progressBar);
+    m_statusStrip = new TStatusStrip(this);
+    root->addWidget(m_statusStrip);
 
     // Edit buttons by the user's right on subject classes, decided once.
     const QChar c = mainDM().PrivAt(SubjectModule);
@@ -155,21 +108,27 @@ void TClasesFrm::FormCreate()
     m_cancelBtn->setVisible(canInsert || canEdit);
     m_delBtn->setVisible(Privileges::canDeleteMaster(c));
 
+    connect(&m_source, &TDataSource::stateChanged, this, &TClasesFrm::MasterDSouStateChange);
+}
+
+void TClasesFrm::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
     // The customer or book window may have opened the classes already: they are shown as they are.
     if (!master().isActive()) {
         master().setSql(QStringLiteral("Select * from Clases where 0=1"));
         master().open();
     }
-    connect(&m_source, &TDataSource::stateChanged, this, &TClasesFrm::MasterDSouStateChange);
     MasterDSouStateChange(master().state());
+    FormActivate();
 }
 
 void TClasesFrm::MasterDSouStateChange(TDataSet::State state)
 {
     const bool editing = state == TDataSet::State::Edit || state == TDataSet::State::Insert;
     m_grid->dataModel()->setEditable(editing);
-    // Moving would save the class without the window's buttons: save or cancel first.
-    m_navigator->setEnabled(!editing);
 }
 
 // --- activation and closing --------------------------------------------------------------------
@@ -213,8 +172,8 @@ void TClasesFrm::FormClose()
 void TClasesFrm::FindBitBtnClick()
 {
     SearchCondition condition(mainDM().MainADOCon.backend(), QStringLiteral("Clases"));
-    for (int i = 0; i < m_searchEdits.size(); ++i)
-        condition.addText(QLatin1String(SearchFields[i].column), m_searchEdits.at(i)->text());
+    for (int i = 0; i < m_searchBar->count(); ++i)
+        condition.addText(QLatin1String(SearchFields[i].column), m_searchBar->edit(i)->text());
     if (condition.isEmpty()) {
         TDialogs::warning(QStringLiteral("請輸入查詢條件"));
         return;
@@ -226,17 +185,17 @@ void TClasesFrm::FindBitBtnClick()
         return;
     }
     if (master().isEmpty()) {
-        m_statusPanel->clear();
+        m_statusStrip->showStatus(QString());
         TDialogs::warning(QStringLiteral("查無資料，請重新查詢"));
         return;
     }
-    m_statusPanel->setText(QStringLiteral("資料筆數: ") + QString::number(master().recordCount()));
+    m_statusStrip->showStatus(QStringLiteral("資料筆數: ") +
+                              QString::number(master().recordCount()));
 }
 
 void TClasesFrm::ClearBitBtnClick()
 {
-    for (QLineEdit* e : std::as_const(m_searchEdits))
-        e->clear();
+    m_searchBar->clear();
 }
 
 // --- editing -----------------------------------------------------------------------------------
@@ -297,5 +256,7 @@ void TClasesFrm::BPntBitBtnClick()
 {
     if (currentKey().isEmpty() || !m_context.reportDM)
         return;
-    m_context.reportDM->PrintMasterList(master(), m_progress.get(), SubjectListKind);
+    m_statusStrip->run([this](ReportProgress* progress) {
+        m_context.reportDM->PrintMasterList(master(), progress, SubjectListKind);
+    });
 }

@@ -1,21 +1,16 @@
 #pragma once
 
-#include <memory>
-
-#include <QList>
 #include <QWidget>
 
 #include "data/dataset/TDataSource.h"
 #include "widgets/TWindowContext.h"
 
-class QLabel;
-class QLineEdit;
-class QProgressBar;
 class QPushButton;
-class ReportProgress;
 class TMainDM;
-class TReportDM;
+class TNavigator;
+class TSearchBar;
 class TSouGrid;
+class TStatusStrip;
 
 /**
  * @brief The subject-class window: search and one grid over ClasesDS that takes typing only while
@@ -33,6 +28,10 @@ public:
 
     TMainDM& mainDM() const { return m_context.mainDM; }
     TDataSet& master() const;
+
+    /// Opens the classes empty unless another window opened them, and activates the window;
+    /// called once right after construction.
+    void start();
 
     void FindBitBtnClick();
     void ClearBitBtnClick();
@@ -58,17 +57,16 @@ private:
 
     TWindowContext m_context;
     TDataSource m_source;
-    QList<QLineEdit*> m_searchEdits;
+    TSearchBar* m_searchBar = nullptr;
     TSouGrid* m_grid = nullptr;
-    QWidget* m_navigator = nullptr;
+    TNavigator* m_navigator = nullptr;
     QPushButton* m_insertBtn = nullptr;
     QPushButton* m_editBtn = nullptr;
     QPushButton* m_postBtn = nullptr;
     QPushButton* m_cancelBtn = nullptr;
     QPushButton* m_delBtn = nullptr;
-    QLabel* m_statusPanel = nullptr;
-    QProgressBar* m_progressBar = nullptr;
-    std::unique_ptr<ReportProgress> m_progress;
+    TStatusStrip* m_statusStrip = nullptr;
     QWidget* m_frame = nullptr;
+    bool m_started = false;
     bool m_closed = false;
 };

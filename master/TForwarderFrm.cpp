@@ -1,9 +1,7 @@
 #include "master/TForwarderFrm.h"
 
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -14,63 +12,14 @@
 #include "master/WebAddress.h"
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
+#include "widgets/TBoundMemo.h"
 #include "widgets/TDBEditNew.h"
-#include "widgets/TFieldDataLink.h"
 #include "widgets/TSouGrid.h"
 
 namespace {
 
 constexpr int AgentModule = 4;
 constexpr int AgentListKind = 3;
-
-/// The address over several lines: read-only unless the record is edited, committed when the
-/// control is left or the record saved.
-class AddressMemo : public QPlainTextEdit
-{
-public:
-    AddressMemo(TDataSource* source, const QString& field, QWidget* parent)
-        : QPlainTextEdit(parent)
-    {
-        setTabChangesFocus(true);
-        m_link.updateData = [this] {
-            TField* f = m_link.field();
-            return f && f->setEditText(toPlainText());
-        };
-        connect(&m_link, &TFieldDataLink::dataChanged, this, &AddressMemo::load);
-        connect(&m_link, &TFieldDataLink::editingChanged, this,
-                [this](bool editing) { setReadOnly(!editing); });
-        connect(&m_link, &TFieldDataLink::refused, this, [this] {
-            setFocus();
-            selectAll();
-        });
-        connect(this, &QPlainTextEdit::textChanged, this, [this] {
-            if (!m_loading)
-                m_link.setModified();
-        });
-        m_link.bind(source, field);
-        setReadOnly(!m_link.isEditing());
-    }
-
-protected:
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        m_link.commit();
-        QPlainTextEdit::focusOutEvent(event);
-    }
-
-private:
-    void load()
-    {
-        m_loading = true;
-        TField* f = m_link.field();
-        setPlainText(f ? f->asString() : QString());
-        m_loading = false;
-        m_link.setModified(false);
-    }
-
-    TFieldDataLink m_link;
-    bool m_loading = false;
-};
 
 } // namespace
 
@@ -89,6 +38,7 @@ TBasicSouFrm::Settings TForwarderFrm::forwarderSettings(const TWindowContext& co
         {QStringLiteral("連絡人"), QStringLiteral("Contact"), QStringLiteral("FContactEdit")}};
     s.searchTable = QStringLiteral("Forwarder");
     s.selectPrefix = QStringLiteral("Select * from Forwarder where ");
+    s.initialQuery = QStringLiteral("Select * from Forwarder where 0=1");
     s.basicCaption = QStringLiteral("船務商基本資料");
     s.logItem = LogItems::ShippingAgents;
     return s;
@@ -108,13 +58,7 @@ TForwarderFrm::TForwarderFrm(const TWindowContext& context, QWidget* parent)
         {QStringLiteral("編號"), QStringLiteral("名稱"), QStringLiteral("連絡人"),
          QStringLiteral("電話"), QStringLiteral("傳真"), QStringLiteral("地址")});
 
-    // The purchasing window may have opened it on an agent: it is shown as it is.
-    if (!master().isActive()) {
-        master().setSql(QStringLiteral("Select * from Forwarder where 0=1"));
-        master().open();
-    }
     connect(DBEditNew1(), &TDBEditNew::entered, this, &TForwarderFrm::DBEditNew1Enter);
-    MasterDSouStateChange(master().state());
 }
 
 TForwarderFrm::~TForwarderFrm() = default;
@@ -132,7 +76,7 @@ void TForwarderFrm::buildFields()
     m_editors.insert(QStringLiteral("FNo"), DBEditNew1());
     addField(1, 0, QStringLiteral("船務商名稱"), edit(QStringLiteral("FName")), 2);
     addField(2, 0, QStringLiteral("連 絡 人"), edit(QStringLiteral("Contact")));
-    auto* address = new AddressMemo(src, QStringLiteral("FAddress"), page);
+    auto* address = new TBoundMemo(src, QStringLiteral("FAddress"), page);
     address->setObjectName(QStringLiteral("FAddressEdit"));
     address->setMaximumHeight(64);
     m_editors.insert(QStringLiteral("FAddress"), address);
@@ -191,18 +135,6 @@ bool TForwarderFrm::checkBeforePost()
     return true;
 }
 
-bool TForwarderFrm::DataSetPost1Execute()
-{
-    TDataSet& ds = master();
-    if (!ds.isEditing())
-        return false;
-    bool accepted = true;
-    emit ds.aboutToPost(&accepted);
-    if (!accepted || !checkBeforePost())
-        return false;
-    return TBasicSouFrm::DataSetPost1Execute();
-}
-
 void TForwarderFrm::BitBtn2Click()
 {
     if (currentKey().isEmpty())
@@ -214,5 +146,7 @@ void TForwarderFrm::BPntBitBtnClick()
 {
     if (currentKey().isEmpty() || !reportDM())
         return;
-    reportDM()->PrintMasterList(master(), progress(), AgentListKind);
+    runJob([this](ReportProgress* progress) {
+        reportDM()->PrintMasterList(master(), progress, AgentListKind);
+    });
 }

@@ -17,7 +17,6 @@ public:
     explicit TForwarderFrm(const TWindowContext& context, QWidget* parent = nullptr);
     ~TForwarderFrm() override;
 
-    bool DataSetPost1Execute() override;
     /// The key-field guard: without the right to change numbers an existing agent's number
     /// cannot be entered.
     void DBEditNew1Enter();
@@ -26,7 +25,7 @@ public:
 
 protected:
     /// The required number and name; shows the message and returns false when one is missing.
-    bool checkBeforePost();
+    bool checkBeforePost() override;
     void MasterDSouStateChange(TDataSet::State state) override;
 
 private:

@@ -1,11 +1,9 @@
 #include "master/TVendorFrm.h"
 
-#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include "data/LogItems.h"
 #include "data/PartnerRules.h"
@@ -16,67 +14,17 @@
 #include "master/WebAddress.h"
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
+#include "widgets/TBoundChoice.h"
 #include "widgets/TDBCheckBox.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"
 #include "widgets/TDBSpinEdit.h"
-#include "widgets/TFieldDataLink.h"
 #include "widgets/TSouGrid.h"
 
 namespace {
 
 constexpr int SupplierModule = 3;
 constexpr int SupplierListKind = 2;
-
-/// The two radio buttons of the trade currency: 台幣 for false, 外幣 for true.
-class CurrencyChoice : public QWidget
-{
-public:
-    CurrencyChoice(TDataSource* source, const QString& field, QWidget* parent)
-        : QWidget(parent), m_group(new QButtonGroup(this))
-    {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        m_off = new QRadioButton(QStringLiteral("台幣"), this);
-        m_on = new QRadioButton(QStringLiteral("外幣"), this);
-        m_group->addButton(m_off, 0);
-        m_group->addButton(m_on, 1);
-        row->addWidget(m_off);
-        row->addWidget(m_on);
-        row->addStretch(1);
-        m_link.updateData = [this] {
-            TField* f = m_link.field();
-            return f && f->setValue(m_on->isChecked());
-        };
-        connect(&m_link, &TFieldDataLink::dataChanged, this, &CurrencyChoice::load);
-        connect(&m_link, &TFieldDataLink::editingChanged, this,
-                [this](bool editing) { setEnabled(editing); });
-        connect(m_group, &QButtonGroup::idClicked, this, [this] {
-            m_link.setModified();
-            if (!m_link.commit())
-                load();
-        });
-        m_link.bind(source, field);
-        setEnabled(m_link.isEditing());
-    }
-
-private:
-    void load()
-    {
-        TField* f = m_link.field();
-        const bool on = f && f->asBoolean();
-        m_group->setExclusive(false);
-        m_off->setChecked(f && !on);
-        m_on->setChecked(on);
-        m_group->setExclusive(true);
-        m_link.setModified(false);
-    }
-
-    TFieldDataLink m_link;
-    QButtonGroup* m_group;
-    QRadioButton* m_off = nullptr;
-    QRadioButton* m_on = nullptr;
-};
 
 const QStringList DiscountFields = {QStringLiteral("DiscA"), QStringLiteral("DiscB"),
                                     QStringLiteral("DiscC"), QStringLiteral("DiscD"),
@@ -100,6 +48,7 @@ TBasicSouFrm::Settings TVendorFrm::vendorSettings(const TWindowContext& context)
     s.searchTable = QStringLiteral("Vendor");
     s.selectPrefix = QStringLiteral("Select * from Vendor where ");
     s.selectSuffix = QStringLiteral(" order by VNo");
+    s.initialQuery = QStringLiteral("Select * from Vendor where 0=1");
     s.history = &Procedures::VendorDetail;
     s.historyButtons = {3, 4};
     s.basicCaption = QStringLiteral("供應商基本資料");
@@ -133,14 +82,7 @@ TVendorFrm::TVendorFrm(const TWindowContext& context, QWidget* parent)
     }
     if (!headOffice || dm.IsDataSetReadOnly(QStringLiteral("CustomerDS")))
         m_toCustomerBtn->setVisible(false);
-    // Another window may have opened the window on a supplier: it is shown as it is.
-    if (!master().isActive()) {
-        master().setSql(QStringLiteral("Select * from Vendor where 0=1"));
-        master().open();
-    }
-
     connect(DBEditNew1(), &TDBEditNew::entered, this, &TVendorFrm::DBEditNew1Enter);
-    MasterDSouStateChange(master().state());
 }
 
 TVendorFrm::~TVendorFrm() = default;
@@ -168,7 +110,8 @@ void TVendorFrm::buildFields()
     addField(2, 1, QStringLiteral("生日"), birthday);
     addField(3, 0, QStringLiteral("地 址"), edit(QStringLiteral("VAddress")), 3);
     addField(4, 0, QStringLiteral("電 話"), edit(QStringLiteral("VTel")));
-    auto* currency = new CurrencyChoice(src, QStringLiteral("MKind"), page);
+    auto* currency = new TBoundChoice(src, QStringLiteral("MKind"), QStringLiteral("台幣"),
+                                      QStringLiteral("外幣"), page);
     currency->setObjectName(QStringLiteral("MKindChoice"));
     m_editors.insert(QStringLiteral("MKind"), currency);
     addField(4, 1, QStringLiteral("交易幣別"), currency);
@@ -233,18 +176,6 @@ bool TVendorFrm::checkBeforePost()
     return true;
 }
 
-bool TVendorFrm::DataSetPost1Execute()
-{
-    TDataSet& ds = master();
-    if (!ds.isEditing())
-        return false;
-    bool accepted = true;
-    emit ds.aboutToPost(&accepted);
-    if (!accepted || !checkBeforePost())
-        return false;
-    return TBasicSouFrm::DataSetPost1Execute();
-}
-
 // --- copy to the customer table ------------------------------------------------------------------
 
 void TVendorFrm::BitBtn1Click()
@@ -284,5 +215,7 @@ void TVendorFrm::BPntBitBtnClick()
 {
     if (currentKey().isEmpty() || !reportDM())
         return;
-    reportDM()->PrintMasterList(master(), progress(), SupplierListKind);
+    runJob([this](ReportProgress* progress) {
+        reportDM()->PrintMasterList(master(), progress, SupplierListKind);
+    });
 }

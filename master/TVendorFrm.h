@@ -20,7 +20,6 @@ public:
     explicit TVendorFrm(const TWindowContext& context, QWidget* parent = nullptr);
     ~TVendorFrm() override;
 
-    bool DataSetPost1Execute() override;
     /// The key-field guard: a user without the right to change numbers cannot enter it while
     /// editing.
     void DBEditNew1Enter();
@@ -30,7 +29,7 @@ public:
 
 protected:
     /// The required number and name; shows the message and returns false when one is missing.
-    bool checkBeforePost();
+    bool checkBeforePost() override;
     void MasterDSouStateChange(TDataSet::State state) override;
 
 private:

@@ -149,21 +149,15 @@ void TestVendorFrm::copyToCustomer_data()
     QTest::addColumn<bool>("copied");
     const QString exists = "客戶資料已存在\nV001\n舊名稱\n舊聯絡人\n確定轉入嗎？";
     const QString ask = "確定轉至客戶檔嗎？";
-    QList<Backend> backends{Backend::Sqlite};
-    if (TestDb::postgresAvailable())
-        backends << Backend::Postgres;
-    for (Backend b : backends) {
-        const QByteArray on = b == Backend::Sqlite ? "sqlite_" : "postgres_";
-        QTest::newRow(on + "new_customer_inserted")
-            << b << false << QList<bool>{true} << QStringList{ask, "轉檔完成"} << true;
-        QTest::newRow(on + "existing_customer_updated")
-            << b << true << QList<bool>{true, true} << QStringList{ask, exists, "轉檔完成"}
-            << true;
-        QTest::newRow(on + "existing_customer_kept")
-            << b << true << QList<bool>{true, false} << QStringList{ask, exists} << false;
-        QTest::newRow(on + "not_confirmed")
-            << b << false << QList<bool>{false} << QStringList{ask} << false;
-    }
+    TestDb::addBackendCases([&](const TestDb::CaseRow& row) {
+        row("new_customer_inserted") << false << QList<bool>{true}
+                                     << QStringList{ask, "轉檔完成"} << true;
+        row("existing_customer_updated") << true << QList<bool>{true, true}
+                                         << QStringList{ask, exists, "轉檔完成"} << true;
+        row("existing_customer_kept") << true << QList<bool>{true, false}
+                                      << QStringList{ask, exists} << false;
+        row("not_confirmed") << false << QList<bool>{false} << QStringList{ask} << false;
+    });
 }
 
 void TestVendorFrm::copyToCustomer()
