@@ -18,6 +18,8 @@
 #include "app/TWindowRegistry.h"
 #include "data/TMainDM.h"
 #include "master/TBookFrm.h"
+#include "master/TClasesFrm.h"
+#include "master/TVendorFrm.h"
 #include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
 #include "reports/office/WordDocument.h"
@@ -127,13 +129,16 @@ void TestBookFrm::registered()
     QCOMPARE(env.dm->LogItem, QStringLiteral("書籍檔管理作業"));
     w->findChild<QLineEdit*>(QStringLiteral("FindBookNoEdit"))->setText(QStringLiteral("QH0101"));
     w->FindBitBtnClick();
-    // The subject window is not there yet: the main window says it cannot open it, after the
-    // subject was looked up.
+    // 科別 and 供應商 open their windows on the book's subject and supplier.
     w->BitBtn2Click();
-    QCOMPARE(messages.texts(),
-             QStringList{QStringLiteral("無法開啟此畫面，請檢查是否同時開啟太多視窗")});
+    QVERIFY(frm.findChild<TClasesFrm*>());
     QCOMPARE(env.dm->ClasesDS.fieldByName(QStringLiteral("ClsNo")).asString(),
              QStringLiteral("LIT"));
+    w->BitBtn3Click();
+    QVERIFY(frm.findChild<TVendorFrm*>());
+    QCOMPARE(env.dm->VendorDS.fieldByName(QStringLiteral("VNo")).asString(),
+             QStringLiteral("V001"));
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
 }
 
 void TestBookFrm::stockPageByPosition14_data()
