@@ -100,7 +100,7 @@ void TestClasesFrm::numberRight_data()
     QTest::addColumn<QChar>("right");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("3_refuses_the_number") << QChar('3') << QStringList{"無權修改科目編號"} << "BUS";
+    QTest::newRow("3_refuses_the_number") << QChar('3') << QStringList{"無權修改科目編號"} << "TRV";
     QTest::newRow("B_asks_and_changes") << QChar('B') << QStringList{"編號是否確定修改？"} << "ECO";
 }
 
@@ -110,14 +110,16 @@ void TestClasesFrm::numberRight()
     QFETCH(QStringList, messages);
     QFETCH(QString, stored);
     ClassWindow w(Backend::Sqlite, "C0", ClassWindow::priv(5, right));
-    w.search({{"FClsNoEdit", "BUS"}});
+    // A class no book refers to, so the new number is free to take.
+    w.env.exec("insert into Clases (ClsNo,ClsENm,ClsCNm) values ('TRV','Travel','旅遊')");
+    w.search({{"FClsNoEdit", "TRV"}});
     w.click("EditBitBtn");
     QVERIFY(typeInto(w, 0, "ECO"));
     w.messages.answer({true});
     const int logs = w.env.logCount();
     w.click("PostBitBtn");
     QCOMPARE(w.messages.texts(), messages);
-    QCOMPARE(w.env.scalar("select ClsNo from Clases where ClsENm='Business'").toString(), stored);
+    QCOMPARE(w.env.scalar("select ClsNo from Clases where ClsENm='Travel'").toString(), stored);
     QCOMPARE(w.env.logCount(), logs + (stored == "ECO" ? 1 : 0));
     QVERIFY(!w.data().isEditing());
 }
