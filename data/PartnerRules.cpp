@@ -109,6 +109,12 @@ CopyOutcome copy(TMainDM& dm, Side from, const QString& number, const QString& l
     TransactionGuard tx(con);
     if (!tx.begin())
         return CopyOutcome::Failed;
+    // Rolled back while the statements still exist: PostgreSQL cannot free a statement inside a
+    // failed transaction.
+    const auto failed = [&tx] {
+        tx.rollback();
+        return CopyOutcome::Failed;
+    };
 
     // The partner as stored: an edit not yet saved is not copied.
     QSqlQuery read(con.database());
@@ -117,7 +123,7 @@ CopyOutcome copy(TMainDM& dm, Side from, const QString& number, const QString& l
                  .arg(source.copied.join(QLatin1Char(',')), source.name, source.key),
              {number})
         || !read.next())
-        return CopyOutcome::Failed;
+        return failed();
     QVariantList values;
     for (int i = 0; i < source.copied.size(); ++i)
         values << read.value(i);
@@ -127,7 +133,7 @@ CopyOutcome copy(TMainDM& dm, Side from, const QString& number, const QString& l
     if (!run(exists,
              QStringLiteral("Select %1 from %2 where %1=?").arg(target.key, target.name),
              {number}))
-        return CopyOutcome::Failed;
+        return failed();
     const bool found = exists.next();
     exists.finish();
 
@@ -158,14 +164,14 @@ CopyOutcome copy(TMainDM& dm, Side from, const QString& number, const QString& l
                  values);
     }
     if (!ok)
-        return CopyOutcome::Failed;
+        return failed();
 
     const QString remark = from == Side::Supplier ? number + QStringLiteral("轉入客戶檔")
                                                   : number + QStringLiteral("/轉入供應商檔");
     if (!Procedures::InsLogRec(con, dm.LoginArea(), dm.LoginCode(), dm.LoginName(), logItem,
                                QStringLiteral("轉檔"), remark)
              .ok())
-        return CopyOutcome::Failed;
+        return failed();
     return tx.commit() ? CopyOutcome::Copied : CopyOutcome::Failed;
 }
 

@@ -1,5 +1,6 @@
 #include "master/TClasesFrm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -239,7 +240,8 @@ bool TClasesFrm::DataSetPost1Execute()
         return false;
     mainDM().LogItem = LogItems::Classes;
     // A cell still being typed belongs to the class: leaving the cell commits it.
-    if (m_grid->state() == QAbstractItemView::EditingState)
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != m_grid && m_grid->isAncestorOf(focused))
         m_grid->setCurrentIndex(QModelIndex());
     if (!master().isEditing())
         return false;
