@@ -1,6 +1,7 @@
 // The common master-data window, driven through the customer window.
 
 #include <QComboBox>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "CustomerWindow.h"
@@ -546,6 +547,10 @@ void verifyListAgrees(CustomerWindow& w, const QString& key)
     QCOMPARE(w.status(), QStringLiteral("資料筆數: %1").arg(ds.recordCount()));
     QCOMPARE(grid->model()->rowCount(), ds.recordCount());
     QCOMPARE(grid->currentIndex().row(), ds.recNo());
+    // The row shown selected is the current one.
+    const QModelIndexList selected = grid->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().row(), ds.recNo());
     QCOMPARE(ds.fieldByName("CustNo").asString(), key);
     QCOMPARE(w.child<QLineEdit>("DBEditNew1")->text(), key);
     QCOMPARE(grid->model()->index(grid->currentIndex().row(), 0).data().toString(), key);
@@ -601,10 +606,14 @@ void TestBasicSouFrm::printingTheListKeepsTheRecord()
 {
     QFETCH(QString, button);
     CustomerWindow w;
+    w.show();
     w.child<QLineEdit>("FCustNoEdit")->setText("A*");
     w.click("FindBitBtn");
+    auto* pages = w.child<QTabWidget>("PageControl1");
+    pages->setCurrentWidget(w.child<QWidget>("DetailTabSheet"));
     auto* grid = w.child<TSouGrid>("DBGrid2");
-    grid->setCurrentIndex(grid->model()->index(2, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(2, 1)).center());
     QCOMPARE(w.customers().recNo(), 2);
     const QString key = w.customers().fieldByName("CustNo").asString();
 
