@@ -69,7 +69,7 @@ void TStatusStrip::run(const std::function<void(ReportProgress*)>& job)
         QProgressBar* bar;
         explicit Shown(QProgressBar* b) : bar(b)
         {
-            bar->reset();
+            bar->setValue(bar->minimum());
             bar->show();
         }
         ~Shown()

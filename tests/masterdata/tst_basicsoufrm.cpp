@@ -598,13 +598,17 @@ void TestBasicSouFrm::gridFormAndCountAgreeAfterSaving()
 void TestBasicSouFrm::printingTheListKeepsTheRecord_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::newRow("list") << "BPntBitBtn";
-    QTest::newRow("labels_of_all") << "BCBitBtn";
+    QTest::addColumn<bool>("added"); // a customer added (and current) before printing
+    QTest::newRow("list") << "BPntBitBtn" << false;
+    QTest::newRow("labels_of_all") << "BCBitBtn" << false;
+    QTest::newRow("list_after_adding") << "BPntBitBtn" << true;
+    QTest::newRow("labels_after_adding") << "BCBitBtn" << true;
 }
 
 void TestBasicSouFrm::printingTheListKeepsTheRecord()
 {
     QFETCH(QString, button);
+    QFETCH(bool, added);
     CustomerWindow w;
     w.show();
     w.child<QLineEdit>("FCustNoEdit")->setText("A*");
@@ -615,6 +619,14 @@ void TestBasicSouFrm::printingTheListKeepsTheRecord()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(2, 1)).center());
     QCOMPARE(w.customers().recNo(), 2);
+    if (added) {
+        w.click("InsertBitBtn");
+        QVERIFY(w.customers().fieldByName("CustNo").setValue("A0005"));
+        QVERIFY(w.customers().fieldByName("CustName").setValue("新開書局"));
+        w.click("PostBitBtn");
+        QCOMPARE(w.customers().state(), TDataSet::State::Browse);
+    }
+    const int row = w.customers().recNo();
     const QString key = w.customers().fieldByName("CustNo").asString();
 
     // The progress bar is there only while the document is made: no empty box beside the status.
@@ -626,7 +638,7 @@ void TestBasicSouFrm::printingTheListKeepsTheRecord()
     QCOMPARE(w.desktop.opened.size(), 1);
     QVERIFY(shownWhileRunning);
     QVERIFY(bar->isHidden());
-    QCOMPARE(w.customers().recNo(), 2);
+    QCOMPARE(w.customers().recNo(), row);
     verifyListAgrees(w, key);
 }
 
