@@ -21,6 +21,7 @@ private slots:
     void editButtonsFollowThePrivilege_data();
     void editButtonsFollowThePrivilege();
     void unchangedSaveCancels();
+    void typedTextReachesTheChecks();
     void saveStampsDateAndRemark();
     void movesWaitWhileEditing();
     void keyChange_data();
@@ -175,6 +176,20 @@ void TestBasicSouFrm::unchangedSaveCancels()
     QCOMPARE(w.env.logCount(), logs);
     QCOMPARE(w.env.scalar("select WDate from Customer where CustNo='A0001'"), stamp);
     QVERIFY(w.messages.texts().isEmpty());
+}
+
+void TestBasicSouFrm::typedTextReachesTheChecks()
+{
+    CustomerWindow w;
+    QVERIFY(w.find("A0001"));
+    w.click("InsertBitBtn");
+    QVERIFY(w.customers().fieldByName("CustNo").setValue("N0007"));
+    QTest::keyClicks(w.child<QLineEdit>("CustNameEdit"), "Open Books");
+    // Saved without leaving the name (a shortcut): the required-field check sees what is typed.
+    QVERIFY(w.frm->DataSetPost1Execute());
+    QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join('|')));
+    QCOMPARE(w.env.scalar("select CustName from Customer where CustNo='N0007'").toString(),
+             QStringLiteral("Open Books"));
 }
 
 void TestBasicSouFrm::saveStampsDateAndRemark()
