@@ -3,18 +3,40 @@
 #include "app/TAccMrgFrm.h"
 #include "app/TLogFrm.h"
 #include "master/TBookFrm.h"
+#include "master/TClasesFrm.h"
 #include "master/TCustomerFrm.h"
+#include "master/TForwarderFrm.h"
 #include "master/TRateFrm.h"
+#include "master/TVendorFrm.h"
 
 TWindowRegistry TWindowRegistry::programWindows()
 {
     TWindowRegistry registry;
     // Each module adds its windows here as they are built, by menu item name.
     registry.add(QStringLiteral("CustomerItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        return new TCustomerFrm(ctx, parent);
+        auto* w = new TCustomerFrm(ctx, parent);
+        w->start();
+        return w;
     });
     registry.add(QStringLiteral("BookItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        return new TBookFrm(ctx, parent);
+        auto* w = new TBookFrm(ctx, parent);
+        w->start();
+        return w;
+    });
+    registry.add(QStringLiteral("VendorItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+        auto* w = new TVendorFrm(ctx, parent);
+        w->start();
+        return w;
+    });
+    registry.add(QStringLiteral("ForwarderItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+        auto* w = new TForwarderFrm(ctx, parent);
+        w->start();
+        return w;
+    });
+    registry.add(QStringLiteral("ClasesItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+        auto* w = new TClasesFrm(ctx, parent);
+        w->start();
+        return w;
     });
     registry.add(QStringLiteral("RateItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TRateFrm(ctx.mainDM, parent);

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include <QRegularExpression>
+
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
-#include "data/TMainDM.h"
 #include "data/dataset/TDataSet.h"
 
 namespace {
@@ -26,6 +27,8 @@ bool isPurePrefix(const QString& typed)
 
 } // namespace
 
+const QString SearchCondition::LikeEscape = QStringLiteral(" ESCAPE '\\'");
+
 SearchCondition::SearchCondition(Backend backend, const QString& table) : m_backend(backend), m_table(table) {}
 
 bool SearchCondition::addText(const QString& column, const QString& typed)
@@ -38,7 +41,7 @@ bool SearchCondition::addText(const QString& column, const QString& typed)
         // A number column is searched by its text form, as the user sees it.
         QString pattern = text;
         const QString textForm = QStringLiteral("CAST(%1 AS TEXT)").arg(column);
-        const bool wild = TMainDM::WildToLike(pattern);
+        const bool wild = WildToLike(pattern);
         if (wild && matchesAnyValue(pattern))
             m_parts << QStringLiteral("%1 IS NOT NULL").arg(column);
         else if (wild)
@@ -56,7 +59,7 @@ bool SearchCondition::addText(const QString& column, const QString& typed)
         return true;
     }
     QString pattern = text;
-    const bool wild = TMainDM::WildToLike(pattern);
+    const bool wild = WildToLike(pattern);
     if (wild && matchesAnyValue(pattern))
         // No per-row lower() for a condition every value meets.
         m_parts << QStringLiteral("%1 IS NOT NULL").arg(column);
@@ -78,6 +81,39 @@ void SearchCondition::applyTo(TDataSet& dataSet, const QString& prefix, const QS
     dataSet.setSql(prefix + where() + suffix);
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
         dataSet.setParam(it.key(), it.value());
+}
+
+QString SearchCondition::positional(QVariantList* values) const
+{
+    // Only the names bind() makes; a caller's own fragment keeps its named placeholders.
+    static const QRegularExpression placeholder(QStringLiteral(":(w\\d+)\\b"));
+    const QString sql = where();
+    QString out;
+    qsizetype from = 0;
+    for (auto it = placeholder.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += sql.mid(from, m.capturedStart() - from) + QLatin1Char('?');
+        *values << m_values.value(m.captured(1));
+        from = m.capturedEnd();
+    }
+    return out + sql.mid(from);
+}
+
+bool SearchCondition::WildToLike(QString& text)
+{
+    const bool leading = text.startsWith(QLatin1Char('*'));
+    const bool trailing = text.size() > (leading ? 1 : 0) && text.endsWith(QLatin1Char('*'));
+    if (!leading && !trailing)
+        return false;
+    QString core = text.mid(leading ? 1 : 0);
+    if (trailing)
+        core.chop(1);
+    // What the user typed matches itself; only the converted stars are wild.
+    core.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    text = (leading ? QStringLiteral("%") : QString()) + core + (trailing ? QStringLiteral("%") : QString());
+    return true;
 }
 
 QString SearchCondition::bind(const QVariant& value)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include "data/DbConfig.h"
@@ -42,6 +43,15 @@ public:
     /// Sets the dataset's SQL to prefix + where() + suffix and binds the values; the dataset is
     /// left closed for the caller to open.
     void applyTo(TDataSet& dataSet, const QString& prefix, const QString& suffix = {}) const;
+    /// where() with its placeholders as "?", their values appended to @p values in the order they
+    /// appear, for a statement that binds by position (one with values of its own before these).
+    QString positional(QVariantList* values) const;
+
+    /// A leading and a trailing "*" become "%"; true when either did. The rest of the text is then
+    /// escaped for LIKE (`%`, `_`, `\` typed by the user match themselves): compare with
+    /// "like ?" + LikeEscape, binding the text.
+    static bool WildToLike(QString& text);
+    static const QString LikeEscape;
 
 private:
     QString bind(const QVariant& value);

@@ -3,12 +3,12 @@
 #include <QSqlQuery>
 
 #include "data/DbConfig.h"
+#include "data/PartnerRules.h"
 #include "data/Schema.h"
 #include "data/TDialogs.h"
 #include "data/procedures/Procedures.h"
 
 const QString TMainDM::BaseCaption = QStringLiteral("禾嶼圖書出版社庫存系統");
-const QString TMainDM::LikeEscape = QStringLiteral(" ESCAPE '\\'");
 
 namespace {
 
@@ -389,23 +389,6 @@ void TMainDM::UndoComplete(TDataSet& ds)
         return;
     }
     PostWithRemark(ds, Columns(ds, 2) + QStringLiteral("/取消完成"));
-}
-
-bool TMainDM::WildToLike(QString& text)
-{
-    const bool leading = text.startsWith(QLatin1Char('*'));
-    const bool trailing = text.size() > (leading ? 1 : 0) && text.endsWith(QLatin1Char('*'));
-    if (!leading && !trailing)
-        return false;
-    QString core = text.mid(leading ? 1 : 0);
-    if (trailing)
-        core.chop(1);
-    // What the user typed matches itself; only the converted stars are wild.
-    core.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    text = (leading ? QStringLiteral("%") : QString()) + core + (trailing ? QStringLiteral("%") : QString());
-    return true;
 }
 
 bool TMainDM::ExecCommand(const QString& sql, const QVariantList& values, QString* error)
@@ -932,20 +915,11 @@ void TMainDM::AttachDetailRules(TDataSet& ds, const QString& detailTable)
 void TMainDM::AttachFieldRules()
 {
     // Starting values of new master rows.
-    const auto discountsOne = [](TDataSet& d) {
-        for (const char c : QByteArrayLiteral("ABCDEF"))
-            d.fieldByName(QStringLiteral("Disc") + QLatin1Char(c)).setValue(1);
+    CustomerDS.onNewRecord = [this](TDataSet& d) {
+        PartnerRules::applyStartingValues(d, PartnerRules::Side::Customer, m_loginArea);
     };
-    CustomerDS.onNewRecord = [this, discountsOne](TDataSet& d) {
-        discountsOne(d);
-        d.fieldByName(QStringLiteral("CLock")).setValue(false);
-        d.fieldByName(QStringLiteral("AllClsNo")).setValue(false);
-        d.fieldByName(QStringLiteral("SArea")).setValue(m_loginArea);
-    };
-    VendorDS.onNewRecord = [discountsOne](TDataSet& d) {
-        d.fieldByName(QStringLiteral("MKind")).setValue(false);
-        discountsOne(d);
-        d.fieldByName(QStringLiteral("Alliance")).setValue(false);
+    VendorDS.onNewRecord = [this](TDataSet& d) {
+        PartnerRules::applyStartingValues(d, PartnerRules::Side::Supplier, m_loginArea);
     };
     BookDS.onNewRecord = [](TDataSet& d) {
         d.fieldByName(QStringLiteral("KDiscount")).setValue(QStringLiteral("A"));

@@ -115,11 +115,6 @@ public:
     /// Cancels the completion of the current header after the user confirms; saving runs the
     /// header's rules, so a stock document's stock is taken back.
     void UndoComplete(TDataSet& ds);
-    /// A leading and a trailing "*" become "%"; true when either did. The rest of the text is then
-    /// escaped for LIKE (`%`, `_`, `\` typed by the user match themselves): compare with
-    /// "like ?" + LikeEscape, binding the text.
-    static bool WildToLike(QString& text);
-    static const QString LikeEscape;
     /// Runs a statement built at run time (the general command); values are bound in order.
     bool ExecCommand(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
     /// Fills ChBookDS through CheckBook; false when the call failed.

@@ -9,12 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "data/Privileges.h"
@@ -24,10 +21,12 @@
 #include "data/procedures/HistoryDetail.h"
 #include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
-#include "reports/desktop/ProgressBarAdapter.h"
 #include "widgets/Buttons.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TEnglishDate.h"
+#include "widgets/TNavigator.h"
+#include "widgets/TSearchBar.h"
+#include "widgets/TStatusStrip.h"
 
 namespace {
 
@@ -66,6 +65,25 @@ TBasicSouFrm::TBasicSouFrm(const TWindowContext& context, const Settings& settin
 
 TBasicSouFrm::~TBasicSouFrm() = default;
 
+void TBasicSouFrm::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // A window opened by a jump finds its master open on the record asked for.
+    if (!master().isActive() && !m_settings.initialQuery.isEmpty()) {
+        master().setSql(m_settings.initialQuery);
+        master().open();
+    }
+    MasterDSouStateChange(master().state());
+    FormActivate();
+}
+
+void TBasicSouFrm::useLogItem()
+{
+    mainDM().LogItem = m_settings.logItem;
+}
+
 // --- layout ----------------------------------------------------------------------------------
 
 void TBasicSouFrm::FormCreate()
@@ -85,19 +103,8 @@ void TBasicSouFrm::FormCreate()
     m_pages->addTab(m_historyPage, QStringLiteral("交易明細"));
     root->addWidget(m_pages, 1);
 
-    m_statusBar = new QStatusBar(this);
-    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusBar->setSizeGripEnabled(false);
-    m_statusPanel = new QLabel(m_statusBar);
-    m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    m_statusBar->addWidget(m_statusPanel, 1);
-    root->addWidget(m_statusBar);
-    m_progressBar = new QProgressBar(this);
-    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progressBar->setTextVisible(false);
-    m_progressBar->setValue(0);
-    root->addWidget(m_progressBar);
-    m_progress = std::make_unique<ProgressBarAdapter>(m_progressBar);
+    m_statusStrip = new TStatusStrip(this);
+    root->addWidget(m_statusStrip);
 
     // Edit buttons by the user's right in this module, decided once.
     const QChar c = mainDM().PrivAt(m_settings.module);
@@ -131,61 +138,16 @@ void TBasicSouFrm::FormCreate()
 
 QWidget* TBasicSouFrm::buildSearchHeader()
 {
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    for (const SearchField& f : m_settings.searchFields) {
-        row->addWidget(new QLabel(f.caption, panel));
-        auto* edit = new QLineEdit(panel);
-        edit->setObjectName(f.objectName.isEmpty() ? QStringLiteral("Find%1Edit").arg(f.column)
-                                                   : f.objectName);
-        connect(edit, &QLineEdit::returnPressed, this, [this] { FindBitBtnClick(); });
-        row->addWidget(edit);
-        m_searchEdits << edit;
-    }
-    QPushButton* find =
-        Widgets::button(QStringLiteral("查詢"), QStringLiteral("FindBitBtn"), panel);
-    QPushButton* clear =
-        Widgets::button(QStringLiteral("清除"), QStringLiteral("ClearBitBtn"), panel);
-    connect(find, &QPushButton::clicked, this, [this] { FindBitBtnClick(); });
-    connect(clear, &QPushButton::clicked, this, [this] { ClearBitBtnClick(); });
-    row->addWidget(find);
-    row->addWidget(clear);
-    row->addStretch(1);
-    return panel;
-}
-
-QWidget* TBasicSouFrm::navigator(const QString& name, QWidget* parent)
-{
-    auto* nav = new QWidget(parent);
-    nav->setObjectName(name);
-    auto* row = new QHBoxLayout(nav);
-    row->setContentsMargins(0, 0, 0, 0);
-    const struct
-    {
-        const char* name;
-        const char* text;
-        bool (TDataSet::*move)();
-    } moves[] = {{"First", "|<", &TDataSet::first},
-                 {"Prior", "<", &TDataSet::prior},
-                 {"Next", ">", &TDataSet::next},
-                 {"Last", ">|", &TDataSet::last}};
-    for (const auto& m : moves) {
-        auto* b = new QToolButton(nav);
-        b->setObjectName(QLatin1String(m.name));
-        b->setText(QLatin1String(m.text));
-        connect(b, &QToolButton::clicked, this, [this, move = m.move] {
-            if (master().isActive())
-                (master().*move)();
-        });
-        row->addWidget(b);
-    }
-    // Moving would save the record without the window's checks: save or cancel first.
-    connect(&m_masterSource, &TDataSource::stateChanged, nav, [nav](TDataSet::State state) {
-        nav->setEnabled(state != TDataSet::State::Edit && state != TDataSet::State::Insert);
-    });
-    return nav;
+    QList<TSearchBar::Field> fields;
+    for (const SearchField& f : m_settings.searchFields)
+        fields << TSearchBar::Field{
+            f.caption, f.objectName.isEmpty() ? QStringLiteral("Find%1Edit").arg(f.column)
+                                              : f.objectName};
+    m_searchBar = new TSearchBar(fields, this);
+    m_searchBar->setObjectName(QStringLiteral("Panel1"));
+    connect(m_searchBar, &TSearchBar::searchRequested, this, [this] { FindBitBtnClick(); });
+    connect(m_searchBar, &TSearchBar::clearRequested, this, [this] { ClearBitBtnClick(); });
+    return m_searchBar;
 }
 
 QWidget* TBasicSouFrm::buildBasicPage()
@@ -202,7 +164,7 @@ QWidget* TBasicSouFrm::buildBasicPage()
     column->addStretch(1);
 
     m_basicButtons = new QHBoxLayout();
-    m_basicButtons->addWidget(navigator(QStringLiteral("DBNavigator1"), page));
+    m_basicButtons->addWidget(new TNavigator(&m_masterSource, QStringLiteral("DBNavigator1"), page));
     m_insertBtn = Widgets::button(QStringLiteral("新增"), QStringLiteral("InsertBitBtn"), page);
     m_editBtn = Widgets::button(QStringLiteral("修改"), QStringLiteral("EditBitBtn"), page);
     m_postBtn = Widgets::button(QStringLiteral("存檔"), QStringLiteral("PostBitBtn"), page);
@@ -230,7 +192,7 @@ QWidget* TBasicSouFrm::buildListPage()
             [this](int c) { DBGrid1TitleClick(m_listGrid, c); });
     column->addWidget(m_listGrid, 1);
     m_listButtons = new QHBoxLayout();
-    m_listButtons->addWidget(navigator(QStringLiteral("DBNavigator2"), page));
+    m_listButtons->addWidget(new TNavigator(&m_masterSource, QStringLiteral("DBNavigator2"), page));
     m_listButtons->addStretch(1);
     column->addLayout(m_listButtons);
     return page;
@@ -333,7 +295,31 @@ void TBasicSouFrm::addField(int row, int column, const QString& caption, QWidget
 
 void TBasicSouFrm::showStatus(const QString& text)
 {
-    m_statusPanel->setText(text);
+    m_statusStrip->showStatus(text);
+}
+
+void TBasicSouFrm::showCount()
+{
+    const bool rows = master().isActive() && !master().isEmpty();
+    showStatus(rows ? QStringLiteral("資料筆數: ") + QString::number(master().recordCount())
+                    : QString());
+}
+
+void TBasicSouFrm::followCount()
+{
+    // A large result not counted yet shows its count once it is (FindBitBtnClick).
+    if (master().isRowCountKnown())
+        showCount();
+}
+
+void TBasicSouFrm::runJob(const std::function<void(ReportProgress*)>& job)
+{
+    m_statusStrip->run(job);
+}
+
+QLineEdit* TBasicSouFrm::searchEdit(int index) const
+{
+    return m_searchBar->edit(index);
 }
 
 bool TBasicSouFrm::companySelector() const
@@ -369,7 +355,7 @@ void TBasicSouFrm::FormActivate()
     } else if (m_company->count() == 0) {
         fillCompanies();
     }
-    mainDM().LogItem = m_settings.logItem;
+    useLogItem();
 }
 
 void TBasicSouFrm::fillCompanies()
@@ -419,7 +405,7 @@ void TBasicSouFrm::FindBitBtnClick()
 {
     SearchCondition condition(mainDM().MainADOCon.backend(), m_settings.searchTable);
     for (int i = 0; i < m_settings.searchFields.size(); ++i)
-        condition.addText(m_settings.searchFields.at(i).column, m_searchEdits.at(i)->text());
+        condition.addText(m_settings.searchFields.at(i).column, m_searchBar->edit(i)->text());
     if (condition.isEmpty()) {
         TDialogs::warning(NoCondition);
         return;
@@ -436,7 +422,7 @@ void TBasicSouFrm::FindBitBtnClick()
         return;
     }
     if (master().isRowCountKnown()) {
-        showStatus(QStringLiteral("資料筆數: ") + QString::number(master().recordCount()));
+        showCount();
         return;
     }
     // A large result shows its first rows now; its rows are counted once the grid has painted them.
@@ -446,16 +432,15 @@ void TBasicSouFrm::FindBitBtnClick()
     connect(later, &QTimer::timeout, this, [this, later] {
         later->deleteLater();
         // A later search (or closing) has replaced this result: it shows its own count.
-        if (master().isActive() && !master().isEmpty() && m_statusPanel->text().isEmpty())
-            showStatus(QStringLiteral("資料筆數: ") + QString::number(master().recordCount()));
+        if (master().isActive() && !master().isEmpty() && m_statusStrip->status().isEmpty())
+            showCount();
     });
     later->start(0);
 }
 
 void TBasicSouFrm::ClearBitBtnClick()
 {
-    for (QLineEdit* e : std::as_const(m_searchEdits))
-        e->clear();
+    m_searchBar->clear();
 }
 
 // --- editing -----------------------------------------------------------------------------------
@@ -469,7 +454,7 @@ QString TBasicSouFrm::currentKey() const
 
 void TBasicSouFrm::InsertBitBtnClick()
 {
-    mainDM().LogItem = m_settings.logItem;
+    useLogItem();
     if (!master().isActive())
         return;
     if (master().isEditing())
@@ -480,7 +465,7 @@ void TBasicSouFrm::InsertBitBtnClick()
 
 void TBasicSouFrm::EditBitBtnClick()
 {
-    mainDM().LogItem = m_settings.logItem;
+    useLogItem();
     if (master().state() != TDataSet::State::Browse || currentKey().isEmpty())
         return;
     master().edit();
@@ -494,10 +479,11 @@ void TBasicSouFrm::CancelBitBtnClick()
 
 void TBasicSouFrm::DelBitBtnClick()
 {
-    mainDM().LogItem = m_settings.logItem;
+    useLogItem();
     if (master().state() != TDataSet::State::Browse || currentKey().isEmpty())
         return;
-    master().remove();
+    if (master().remove())
+        followCount();
 }
 
 bool TBasicSouFrm::DataSetPost1Execute()
@@ -505,11 +491,14 @@ bool TBasicSouFrm::DataSetPost1Execute()
     TDataSet& ds = master();
     if (!ds.isEditing())
         return false;
-    mainDM().LogItem = m_settings.logItem;
-    // Text still being typed belongs to the record before anything is compared.
+    useLogItem();
+    // Text still being typed belongs to the record before anything is checked or compared; the
+    // editors hand it over once, here.
     bool accepted = true;
     emit ds.aboutToPost(&accepted);
     if (!accepted)
+        return false;
+    if (!checkBeforePost())
         return false;
     if (!ds.hasPendingChanges()) {
         ds.cancel();
@@ -531,7 +520,10 @@ bool TBasicSouFrm::DataSetPost1Execute()
                 key.asString() + QLatin1Char('/') + ds.fieldByName(m_settings.nameField).asString();
         }
     }
-    return ds.post();
+    if (!ds.post())
+        return false;
+    followCount();
+    return true;
 }
 
 void TBasicSouFrm::MasterDSouStateChange(TDataSet::State) {}
@@ -636,7 +628,7 @@ void TBasicSouFrm::DPntBitBtnClick()
 {
     if (!TranDetailDS.isActive() || TranDetailDS.isEmpty() || !reportDM())
         return;
-    reportDM()->PrintDetailReport(TranDetailDS, progress());
+    runJob([this](ReportProgress* progress) { reportDM()->PrintDetailReport(TranDetailDS, progress); });
 }
 
 void TBasicSouFrm::DBGrid1TitleClick(TSouGrid* grid, int column)

@@ -7,8 +7,12 @@
  * pages and buttons. API kept stable for the children:
  *
  *   Settings            master dataset, module position, key/name fields, search fields (caption,
- *                       column) in order, select prefix/suffix, history procedure and the history
- *                       buttons shown (tags 1..6), captions, change-log item.
+ *                       column) in order, select prefix/suffix, the query the window starts with,
+ *                       history procedure and the history buttons shown (tags 1..6), captions,
+ *                       change-log item (the only source of TMainDM::LogItem for the window).
+ *   start()             called once right after construction (the registry's factories and test
+ *                       fixtures do): opens the initial query, runs the first state change and
+ *                       activates the window, all of which reach the child's overrides.
  *   fieldsLayout()      QGridLayout of the basic page for the child's fields; row 0 holds the key
  *                       field DBEditNew1, addField() places a caption and an editor.
  *   basicButtons()      layout of the basic page's buttons: the child adds its extra buttons.
@@ -20,17 +24,23 @@
  *   openWindow(item)    runs another window's menu command (a jump to a document or a partner).
  *   insertButton(), deleteButton(), setAmountTotalVisible()  for the children's own rules.
  *   TranDetailDS/SumDS/AllSumDS   the window's history datasets.
- *   progress()          the window's progress bar as a ReportProgress; showStatus() the
- *                       status panel.
+ *   runJob(job)         runs a report with the window's progress bar shown while it runs;
+ *                       showStatus() the status panel.
+ * The parts come from widgets/: TSearchBar, TNavigator, TSouGrid, TStatusStrip, TDBEditNew.
  *   TSouGrid            grids of the family: title-click sort with one flag per grid; the
  *                       cursor does not leave a record being edited (nor do the navigators).
  *
+ * The save (DataSetPost1Execute) has a fixed order the children cannot change: the editors hand
+ * over what is typed, then checkBeforePost() (the child's one hook: show the message, return
+ * false to stop), then an unchanged record is cancelled, then the change date and the key-change
+ * question, then the post. Children never emit the dataset's signals themselves.
+ *
  * Virtual operations (children call the base version where they add to it):
- *   FindBitBtnClick, ClearBitBtnClick, DataSetPost1Execute (children check required fields first),
- *   FormActivate (sets LogItem), FormClose, MasterDSouStateChange, QuBitBtnClick(tag) (the history
- *   buttons; the default runs TranDetail(tag)).
- * Plain operations: TranDetail, DBGrid1TitleClick, DBGrid1DblClick, EditBitBtnClick,
- *   DPntBitBtnClick, InsertBitBtnClick, CancelBitBtnClick, DelBitBtnClick.
+ *   FindBitBtnClick, ClearBitBtnClick, checkBeforePost, FormActivate, FormClose,
+ *   MasterDSouStateChange, QuBitBtnClick(tag) (the history buttons; the default runs
+ *   TranDetail(tag)).
+ * Plain operations: DataSetPost1Execute, TranDetail, DBGrid1TitleClick, DBGrid1DblClick,
+ *   EditBitBtnClick, DPntBitBtnClick, InsertBitBtnClick, CancelBitBtnClick, DelBitBtnClick.
  *
  * Object names used by tests and children: FindBitBtn, ClearBitBtn, PageControl1, BasicTabSheet,
  * DetailTabSheet, TranDTabSheet, DBEditNew1, InsertBitBtn, EditBitBtn, PostBitBtn, CancelBitBtn,
@@ -41,8 +51,6 @@
  */
 
 #include <functional>
-#include <memory>
-
 #include <QDate>
 #include <QList>
 #include <QWidget>
@@ -55,16 +63,16 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
-class QStatusBar;
 class QTabWidget;
 class ReportProgress;
 class TDBEditNew;
 class TEnglishDate;
 class TMainDM;
 class TReportDM;
+class TSearchBar;
 class TSouGrid;
+class TStatusStrip;
 
 namespace Procedures {
 struct DetailResult;
@@ -98,6 +106,7 @@ public:
         QString searchTable;  ///< the table searched (number columns compare as text)
         QString selectPrefix; ///< "Select * from Customer where "
         QString selectSuffix; ///< appended after the conditions (an ordering)
+        QString initialQuery; ///< opened by start() when the master is not open yet (no rows)
         HistoryProc history;
         QList<int> historyButtons; ///< tags of the history buttons shown
         QString basicCaption;      ///< caption of the basic page
@@ -114,11 +123,16 @@ public:
     TDataSet& master() const { return *m_settings.master; }
     TDataSource& masterSource() { return m_masterSource; }
 
+    /// Opens the initial query, runs the first state change and activates the window. Called once
+    /// right after construction, when the child's overrides are in place.
+    void start();
+
     // --- operations ------------------------------------------------------------------------
     virtual void FindBitBtnClick();
     virtual void ClearBitBtnClick();
-    /// Saves the current record; false when nothing was saved (or the save failed).
-    virtual bool DataSetPost1Execute();
+    /// Saves the current record in the fixed order; false when nothing was saved (or the save
+    /// failed).
+    bool DataSetPost1Execute();
     virtual void FormActivate();
     virtual void FormClose();
     /// A history button was pressed.
@@ -147,6 +161,12 @@ public:
 protected:
     /// State change of MasterDSou; children enable or disable their extra buttons here.
     virtual void MasterDSouStateChange(TDataSet::State state);
+    /// The child's checks of a record about to be saved, after the editors handed over their
+    /// text: a child shows its message (and may move the focus) and returns false to stop the
+    /// save. It may tidy field values (trimming, defaults); the record stays in its edit state.
+    virtual bool checkBeforePost() { return true; }
+    /// Makes this window's change-log item the one the next log record is written with.
+    void useLogItem();
 
     QTabWidget* PageControl1() const { return m_pages; }
     QWidget* basicPage() const { return m_basicPage; }
@@ -160,15 +180,18 @@ protected:
     TDBEditNew* DBEditNew1() const { return m_keyEdit; }
     /// Shows or hides the NT$ total with its caption (a history of quantities only has none).
     void setAmountTotalVisible(bool visible);
-    QLineEdit* searchEdit(int index) const { return m_searchEdits.value(index); }
+    QLineEdit* searchEdit(int index) const;
     QPushButton* insertButton() const { return m_insertBtn; }
     QPushButton* deleteButton() const { return m_delBtn; }
     /// Runs another window's menu command of the main window.
     void openWindow(const QString& itemName) const;
     /// Places a caption and its editor on the basic page.
     void addField(int row, int column, const QString& caption, QWidget* editor, int span = 1);
-    ReportProgress* progress() const { return m_progress.get(); }
+    /// Runs a job (a report) with the window's progress bar shown from its start to its end.
+    void runJob(const std::function<void(ReportProgress*)>& job);
     void showStatus(const QString& text);
+    /// Shows the count of the master's rows, or nothing when there are none.
+    void showCount();
     /// Whether the user may see and use the company selector (head office, position 12 >= "1").
     bool companySelector() const;
 
@@ -182,8 +205,9 @@ private:
     QWidget* buildBasicPage();
     QWidget* buildListPage();
     QWidget* buildHistoryPage();
-    QWidget* navigator(const QString& name, QWidget* parent);
     void fillCompanies();
+    /// The count shown follows a saved or deleted record.
+    void followCount();
     void closeHistory();
     void showTotals();
     /// Opens the header dataset of a document on the login's branch and runs its menu command.
@@ -201,7 +225,7 @@ private:
     QGridLayout* m_fields = nullptr;
     QHBoxLayout* m_basicButtons = nullptr;
     QHBoxLayout* m_listButtons = nullptr;
-    QList<QLineEdit*> m_searchEdits;
+    TSearchBar* m_searchBar = nullptr;
     TDBEditNew* m_keyEdit = nullptr;
     QPushButton* m_insertBtn = nullptr;
     QPushButton* m_editBtn = nullptr;
@@ -221,11 +245,9 @@ private:
     QLabel* m_companyShown = nullptr;
     QLabel* m_companyCaption = nullptr;
     QComboBox* m_company = nullptr;
-    QStatusBar* m_statusBar = nullptr;
-    QLabel* m_statusPanel = nullptr;
-    QProgressBar* m_progressBar = nullptr;
-    std::unique_ptr<ReportProgress> m_progress;
+    TStatusStrip* m_statusStrip = nullptr;
     QWidget* m_frame = nullptr; ///< the MDI frame whose activation is followed
     bool m_historyOpen = false;
+    bool m_started = false;
     bool m_closed = false;
 };

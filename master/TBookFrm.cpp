@@ -2,15 +2,11 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -23,6 +19,10 @@
 #include "data/TMainDM.h"
 #include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
+#include "widgets/Buttons.h"
+#include "widgets/TBoundChoice.h"
+#include "widgets/TBoundCombo.h"
+#include "widgets/TBoundMemo.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"
 #include "widgets/TDBSpinEdit.h"
@@ -36,171 +36,6 @@ namespace {
 constexpr int BookModule = 2;
 constexpr int SubjectModule = 5;
 constexpr int SupplierModule = 3;
-
-/// A multi-line text bound to a field: read-only unless the record is edited, committed when the
-/// control is left or the record saved.
-class BoundMemo : public QPlainTextEdit
-{
-public:
-    BoundMemo(TDataSource* source, const QString& field, QWidget* parent) : QPlainTextEdit(parent)
-    {
-        setTabChangesFocus(true);
-        m_link.updateData = [this] {
-            TField* f = m_link.field();
-            return f && f->setEditText(toPlainText());
-        };
-        connect(&m_link, &TFieldDataLink::dataChanged, this, &BoundMemo::load);
-        connect(&m_link, &TFieldDataLink::editingChanged, this,
-                [this](bool editing) { setReadOnly(!editing); });
-        connect(&m_link, &TFieldDataLink::refused, this, [this] {
-            setFocus();
-            selectAll();
-        });
-        connect(this, &QPlainTextEdit::textChanged, this, [this] {
-            if (!m_loading)
-                m_link.setModified();
-        });
-        m_link.bind(source, field);
-        setReadOnly(!m_link.isEditing());
-    }
-    TFieldDataLink* dataLink() { return &m_link; }
-
-protected:
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        m_link.commit();
-        QPlainTextEdit::focusOutEvent(event);
-    }
-
-private:
-    void load()
-    {
-        if (m_link.isModified() && m_link.isEditing())
-            return;
-        m_loading = true;
-        TField* f = m_link.field();
-        setPlainText(f ? f->editText() : QString());
-        m_loading = false;
-        m_link.setModified(false);
-    }
-
-    TFieldDataLink m_link;
-    bool m_loading = false;
-};
-
-/// A choice of codes bound to a text field, typed in capitals or picked from the list; usable only
-/// while the record is edited.
-class BoundCombo : public QComboBox
-{
-public:
-    BoundCombo(TDataSource* source, const QString& field, const QStringList& items, QWidget* parent)
-        : QComboBox(parent)
-    {
-        setEditable(true);
-        setInsertPolicy(QComboBox::NoInsert);
-        addItems(items);
-        m_link.updateData = [this] {
-            TField* f = m_link.field();
-            return f && f->setEditText(currentText().trimmed().toUpper());
-        };
-        connect(&m_link, &TFieldDataLink::dataChanged, this, &BoundCombo::load);
-        connect(&m_link, &TFieldDataLink::editingChanged, this,
-                [this](bool editing) { setEnabled(editing); });
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-            m_link.setModified();
-            if (text != text.toUpper()) {
-                const int caret = lineEdit()->cursorPosition();
-                lineEdit()->setText(text.toUpper());
-                lineEdit()->setCursorPosition(caret);
-            }
-        });
-        connect(this, &QComboBox::activated, this, [this] {
-            m_link.setModified();
-            m_link.commit();
-        });
-        m_link.bind(source, field);
-        setEnabled(m_link.isEditing());
-    }
-    TFieldDataLink* dataLink() { return &m_link; }
-
-protected:
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        m_link.commit();
-        QComboBox::focusOutEvent(event);
-    }
-
-private:
-    void load()
-    {
-        if (m_link.isModified() && m_link.isEditing())
-            return;
-        TField* f = m_link.field();
-        setEditText(f ? f->editText() : QString());
-        m_link.setModified(false);
-    }
-
-    TFieldDataLink m_link;
-};
-
-/// The two radio buttons of a flag: the first for false, the second for true.
-class BoundChoice : public QWidget
-{
-public:
-    BoundChoice(TDataSource* source, const QString& field, const QString& offText,
-                const QString& onText, QWidget* parent)
-        : QWidget(parent), m_group(new QButtonGroup(this))
-    {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        m_off = new QRadioButton(offText, this);
-        m_on = new QRadioButton(onText, this);
-        m_group->addButton(m_off, 0);
-        m_group->addButton(m_on, 1);
-        row->addWidget(m_off);
-        row->addWidget(m_on);
-        row->addStretch(1);
-        m_link.updateData = [this] {
-            TField* f = m_link.field();
-            return f && f->setValue(m_on->isChecked());
-        };
-        connect(&m_link, &TFieldDataLink::dataChanged, this, &BoundChoice::load);
-        connect(&m_link, &TFieldDataLink::editingChanged, this,
-                [this](bool editing) { setEnabled(editing); });
-        connect(m_group, &QButtonGroup::idClicked, this, [this] {
-            m_link.setModified();
-            if (!m_link.commit())
-                load();
-        });
-        m_link.bind(source, field);
-        setEnabled(m_link.isEditing());
-    }
-    QButtonGroup* group() const { return m_group; }
-
-private:
-    void load()
-    {
-        TField* f = m_link.field();
-        const bool on = f && f->asBoolean();
-        m_group->setExclusive(false);
-        m_off->setChecked(f && !on);
-        m_on->setChecked(on);
-        m_group->setExclusive(true);
-        m_link.setModified(false);
-    }
-
-    TFieldDataLink m_link;
-    QButtonGroup* m_group;
-    QRadioButton* m_off = nullptr;
-    QRadioButton* m_on = nullptr;
-};
-
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 } // namespace
 
@@ -225,6 +60,7 @@ TBasicSouFrm::Settings TBookFrm::bookSettings(const TWindowContext& context)
     };
     s.searchTable = QStringLiteral("Book");
     s.selectPrefix = QStringLiteral("select * from BOOK where ");
+    s.initialQuery = QStringLiteral("select * from BOOK where 0=1");
     s.history = &Procedures::BookDetail;
     s.historyButtons = {1, 2, 3, 4, 5, 6};
     s.basicCaption = QStringLiteral("書籍基本資料");
@@ -247,13 +83,6 @@ TBookFrm::TBookFrm(const TWindowContext& context, QWidget* parent)
     if (QWidget* label = findChild<QWidget*>(QStringLiteral("RemarkEditLabel")))
         label->setVisible(m_area == Privileges::HeadOffice);
     applyBranchRestrictions();
-
-    TDataSet& books = master();
-    if (!books.isActive()) {
-        books.setSql(QStringLiteral("select * from BOOK where 0=1"));
-        books.open();
-    }
-    MasterDSouStateChange(books.state());
 }
 
 TBookFrm::~TBookFrm() = default;
@@ -283,12 +112,12 @@ void TBookFrm::buildFields()
     connect(DBEditNew1(), &TDBEditNew::entered, this, &TBookFrm::DBEditNew1Enter);
     connect(DBEditNew1(), &TDBEditNew::exited, this, &TBookFrm::DBEditNew1Exit);
 
-    m_subjectBtn = makeButton(QStringLiteral("科別"), QStringLiteral("BitBtn2"), page);
+    m_subjectBtn = Widgets::button(QStringLiteral("科別"), QStringLiteral("BitBtn2"), page);
     connect(m_subjectBtn, &QPushButton::clicked, this, &TBookFrm::BitBtn2Click);
     buttonField(0, 1, m_subjectBtn, edit(QStringLiteral("ClsNo"), true));
     addField(0, 2, QStringLiteral("簡碼"), edit(QStringLiteral("BShort"), true));
 
-    auto* name = new BoundMemo(src, QStringLiteral("BookName"), page);
+    auto* name = new TBoundMemo(src, QStringLiteral("BookName"), page);
     name->setObjectName(QStringLiteral("BookNameEdit"));
     name->setFixedHeight(name->fontMetrics().lineSpacing() * 3 + 10);
     m_sharedLinks << name->dataLink();
@@ -302,10 +131,10 @@ void TBookFrm::buildFields()
     addField(3, 1, QStringLiteral("刷次"), edit(QStringLiteral("Edition1")));
     addField(3, 2, QStringLiteral("出版公司"), edit(QStringLiteral("BPublisher")));
 
-    m_vendorBtn = makeButton(QStringLiteral("供應商"), QStringLiteral("BitBtn3"), page);
+    m_vendorBtn = Widgets::button(QStringLiteral("供應商"), QStringLiteral("BitBtn3"), page);
     connect(m_vendorBtn, &QPushButton::clicked, this, &TBookFrm::BitBtn3Click);
     buttonField(4, 0, m_vendorBtn, edit(QStringLiteral("VNo"), true));
-    auto* discount = new BoundCombo(src, QStringLiteral("KDiscount"),
+    auto* discount = new TBoundCombo(src, QStringLiteral("KDiscount"),
                                     {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                      QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")},
                                     page);
@@ -315,7 +144,7 @@ void TBookFrm::buildFields()
     addField(4, 1, QStringLiteral("折扣種類"), discount);
     addField(4, 2, QStringLiteral("重量"), edit(QStringLiteral("BWeight")));
 
-    auto* currency = new BoundCombo(
+    auto* currency = new TBoundCombo(
         src, QStringLiteral("ORI_CR"),
         {QStringLiteral("NT"), QStringLiteral("RMB"), QStringLiteral("US"), QStringLiteral("GBP"),
          QStringLiteral("DM"), QStringLiteral("CHF"), QStringLiteral("HK"), QStringLiteral("EUR")},
@@ -349,7 +178,7 @@ void TBookFrm::buildFields()
     safe->setObjectName(QStringLiteral("SStockEdit"));
     addField(7, 2, QStringLiteral("安全存量"), safe);
 
-    auto* edition = new BoundChoice(src, QStringLiteral("EKind"), QStringLiteral("本版"),
+    auto* edition = new TBoundChoice(src, QStringLiteral("EKind"), QStringLiteral("本版"),
                                     QStringLiteral("外版"), page);
     edition->setObjectName(QStringLiteral("EKindRadio"));
     m_edition = edition->group();
@@ -359,13 +188,13 @@ void TBookFrm::buildFields()
     m_remark = remark;
     addField(8, 1, QStringLiteral("備註"), remark, 2);
 
-    auto* summary = new BoundMemo(src, QStringLiteral("Summary"), page);
+    auto* summary = new TBoundMemo(src, QStringLiteral("Summary"), page);
     summary->setObjectName(QStringLiteral("SummaryEdit"));
     summary->setMaximumHeight(summary->fontMetrics().lineSpacing() * 8 + 10);
     m_sharedLinks << summary->dataLink();
     addField(9, 0, QStringLiteral("簡介"), summary, 3);
 
-    m_sheetBtn = makeButton(QStringLiteral("單筆列印"), QStringLiteral("SPntBitBtn"), page);
+    m_sheetBtn = Widgets::button(QStringLiteral("單筆列印"), QStringLiteral("SPntBitBtn"), page);
     connect(m_sheetBtn, &QPushButton::clicked, this, &TBookFrm::SPntBitBtnClick);
     basicButtons()->insertWidget(basicButtons()->count() - 1, m_sheetBtn);
 }
@@ -381,7 +210,7 @@ void TBookFrm::buildListColumns()
          QStringLiteral("ISBN"), QStringLiteral("NT定價"), QStringLiteral("幣別"),
          QStringLiteral("定價"), QStringLiteral("出版商"), QStringLiteral("庫存"),
          QStringLiteral("安全存量"), QStringLiteral("庫存位置")});
-    m_listPrintBtn = makeButton(QStringLiteral("清單列印"), QStringLiteral("BPntBitBtn"),
+    m_listPrintBtn = Widgets::button(QStringLiteral("清單列印"), QStringLiteral("BPntBitBtn"),
                                 listGrid()->parentWidget());
     connect(m_listPrintBtn, &QPushButton::clicked, this, &TBookFrm::BPntBitBtnClick);
     listButtons()->insertWidget(listButtons()->count() - 1, m_listPrintBtn);
@@ -407,7 +236,7 @@ QWidget* TBookFrm::buildStockPage()
     m_quantity->setRange(0, 999999);
     m_quantity->setValue(1);
     top->addWidget(m_quantity);
-    QPushButton* query = makeButton(QStringLiteral("查詢"), QStringLiteral("BitBtn1"), page);
+    QPushButton* query = Widgets::button(QStringLiteral("查詢"), QStringLiteral("BitBtn1"), page);
     connect(query, &QPushButton::clicked, this, &TBookFrm::BitBtn1Click);
     top->addWidget(query);
     column->addLayout(top);
@@ -483,15 +312,9 @@ void TBookFrm::DBEditNew1Exit()
 
 // --- save --------------------------------------------------------------------------------------
 
-bool TBookFrm::DataSetPost1Execute()
+bool TBookFrm::checkBeforePost()
 {
     TDataSet& ds = master();
-    if (!ds.isEditing())
-        return TBasicSouFrm::DataSetPost1Execute();
-    bool accepted = true;
-    emit ds.aboutToPost(&accepted);
-    if (!accepted)
-        return false;
 
     const struct
     {
@@ -526,7 +349,7 @@ bool TBookFrm::DataSetPost1Execute()
         if (f.isNull())
             f.setValue(0);
     }
-    return TBasicSouFrm::DataSetPost1Execute();
+    return true;
 }
 
 // --- subject and supplier ----------------------------------------------------------------------
@@ -574,7 +397,7 @@ void TBookFrm::BPntBitBtnClick()
 {
     if (!hasCurrentBook() || !reportDM())
         return;
-    reportDM()->PrintMasterList(master(), progress(), 1);
+    runJob([this](ReportProgress* progress) { reportDM()->PrintMasterList(master(), progress, 1); });
 }
 
 // --- history -----------------------------------------------------------------------------------

@@ -25,7 +25,6 @@ public:
     TBookFrm(const TWindowContext& context, QWidget* parent = nullptr);
     ~TBookFrm() override;
 
-    bool DataSetPost1Execute() override;
     void QuBitBtnClick(int tag) override;
 
     /// Entering the key field: only a user who may change numbers edits an existing one.
@@ -48,6 +47,8 @@ public:
 
 protected:
     void MasterDSouStateChange(TDataSet::State state) override;
+    /// Number, name and supplier are required; an empty currency is NT, empty prices are 0.
+    bool checkBeforePost() override;
 
 private:
     static Settings bookSettings(const TWindowContext& context);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "reports/TReportDM.h"
+#include "widgets/Buttons.h"
 
 TCustPntFrm::TCustPntFrm(TReportDM* reportDM, TDataSet& customers, QWidget* parent)
     : QDialog(parent), m_reportDM(reportDM), m_customers(customers)
@@ -23,10 +24,10 @@ TCustPntFrm::TCustPntFrm(TReportDM* reportDM, TDataSet& customers, QWidget* pare
     row->addWidget(m_copies);
     column->addLayout(row);
     auto* buttons = new QHBoxLayout();
-    auto* ok = new QPushButton(QStringLiteral("確定"), this);
-    ok->setObjectName(QStringLiteral("OKBitBtn"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("CancelBitBtn"));
+    auto* ok = Widgets::button(QStringLiteral("確定"), QStringLiteral("OKBitBtn"), this);
+    auto* cancel = Widgets::button(QStringLiteral("取消"), QStringLiteral("CancelBitBtn"), this);
+    // Enter in the count confirms, as in any dialog.
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TCustPntFrm::OKBitBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(ok);

@@ -1,19 +1,17 @@
 #include "master/TCustomerFrm.h"
 
-#include <optional>
-
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "data/LogItems.h"
+#include "data/PartnerRules.h"
 #include "data/Privileges.h"
 #include "data/SearchCondition.h"
 #include "data/SqlDialect.h"
@@ -24,6 +22,7 @@
 #include "widgets/TDBCheckBox.h"
 #include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
+#include "widgets/Buttons.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"
 
@@ -31,31 +30,6 @@ namespace {
 
 constexpr int CustomerModule = 1;
 constexpr int SubjectModule = 5;
-
-/// The condition of the last subject search of the customer window, for 全部轉入; kept while the
-/// program runs.
-std::optional<SearchCondition>& lastSubjectCondition()
-{
-    static std::optional<SearchCondition> condition;
-    return condition;
-}
-
-/// A condition's ":wN" placeholders as "?" with their values in order of appearance.
-QString positional(const SearchCondition& condition, QVariantList* values)
-{
-    QString sql = condition.where();
-    static const QRegularExpression placeholder(QStringLiteral(":(w\\d+)\\b"));
-    const QVariantMap bound = condition.values();
-    QString out;
-    qsizetype from = 0;
-    for (auto it = placeholder.globalMatch(sql); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += sql.mid(from, m.capturedStart() - from) + QLatin1Char('?');
-        *values << bound.value(m.captured(1));
-        from = m.capturedEnd();
-    }
-    return out + sql.mid(from);
-}
 
 const QStringList DiscountFields = {QStringLiteral("DiscA"), QStringLiteral("DiscB"),
                                     QStringLiteral("DiscC"), QStringLiteral("DiscD"),
@@ -79,6 +53,7 @@ TBasicSouFrm::Settings TCustomerFrm::customerSettings(const TWindowContext& cont
         {QStringLiteral("VIP編號"), QStringLiteral("VIPNo"), QStringLiteral("FVIPNoEdit")}};
     s.searchTable = QStringLiteral("Customer");
     s.selectPrefix = QStringLiteral("Select * from Customer where ");
+    s.initialQuery = QStringLiteral("Select * from Customer where 0=1");
     s.history = &Procedures::CustomerDetail;
     s.historyButtons = {1, 2, 5};
     s.basicCaption = QStringLiteral("客戶基本資料");
@@ -108,10 +83,8 @@ TCustomerFrm::TCustomerFrm(const TWindowContext& context, QWidget* parent)
         {QStringLiteral("編號"), QStringLiteral("名稱"), QStringLiteral("連絡人"),
          QStringLiteral("VIP編號"), QStringLiteral("電話"), QStringLiteral("傳真"),
          QStringLiteral("地址"), QStringLiteral("統一編號"), QStringLiteral("電子郵件")});
-    auto* listPrint = new QPushButton(QStringLiteral("清單列印"), this);
-    listPrint->setObjectName(QStringLiteral("BPntBitBtn"));
-    auto* allLabels = new QPushButton(QStringLiteral("列印全部名條"), this);
-    allLabels->setObjectName(QStringLiteral("BCBitBtn"));
+    auto* listPrint = Widgets::button(QStringLiteral("清單列印"), QStringLiteral("BPntBitBtn"), this);
+    auto* allLabels = Widgets::button(QStringLiteral("列印全部名條"), QStringLiteral("BCBitBtn"), this);
     connect(listPrint, &QPushButton::clicked, this, &TCustomerFrm::BPntBitBtnClick);
     connect(allLabels, &QPushButton::clicked, this, &TCustomerFrm::BCBitBtnClick);
     listButtons()->insertWidget(1, listPrint);
@@ -129,16 +102,11 @@ TCustomerFrm::TCustomerFrm(const TWindowContext& context, QWidget* parent)
     const bool customersWritable = !dm.IsDataSetReadOnly(QStringLiteral("CustomerDS"));
     for (QPushButton* b : std::as_const(m_subjectButtons))
         b->setVisible(customersWritable);
-    if (!master().isActive()) {
-        master().setSql(QStringLiteral("Select * from Customer where 0=1"));
-        master().open();
-    }
     if (dm.PrivAt(SubjectModule) == QLatin1Char('N'))
         m_subjectFindBtn->setVisible(false);
     CustClsNoDS.open();
 
     connect(DBEditNew1(), &TDBEditNew::entered, this, &TCustomerFrm::DBEditNew1Enter);
-    MasterDSouStateChange(master().state());
 }
 
 TCustomerFrm::~TCustomerFrm() = default;
@@ -181,10 +149,8 @@ void TCustomerFrm::buildFields()
     addField(8, 0, QStringLiteral("電子郵件"), edit(QStringLiteral("CEMail")), 2);
     addField(9, 0, QStringLiteral("備 註"), edit(QStringLiteral("Remark")), 3);
 
-    m_toVendorBtn = new QPushButton(QStringLiteral("轉供應商"), page);
-    m_toVendorBtn->setObjectName(QStringLiteral("BitBtn1"));
-    m_labelBtn = new QPushButton(QStringLiteral("列印名條"), page);
-    m_labelBtn->setObjectName(QStringLiteral("BitBtn2"));
+    m_toVendorBtn = Widgets::button(QStringLiteral("轉供應商"), QStringLiteral("BitBtn1"), page);
+    m_labelBtn = Widgets::button(QStringLiteral("列印名條"), QStringLiteral("BitBtn2"), page);
     connect(m_toVendorBtn, &QPushButton::clicked, this, &TCustomerFrm::BitBtn1Click);
     connect(m_labelBtn, &QPushButton::clicked, this, &TCustomerFrm::BitBtn2Click);
     basicButtons()->insertWidget(basicButtons()->count() - 1, m_toVendorBtn);
@@ -219,8 +185,7 @@ QWidget* TCustomerFrm::buildSubjectPage()
     m_subjectFind->setObjectName(QStringLiteral("FClsNoEdit"));
     connect(m_subjectFind, &QLineEdit::returnPressed, this, &TCustomerFrm::BitBtn3Click);
     search->addWidget(m_subjectFind);
-    m_subjectFindBtn = new QPushButton(QStringLiteral("查詢"), page);
-    m_subjectFindBtn->setObjectName(QStringLiteral("BitBtn3"));
+    m_subjectFindBtn = Widgets::button(QStringLiteral("查詢"), QStringLiteral("BitBtn3"), page);
     connect(m_subjectFindBtn, &QPushButton::clicked, this, &TCustomerFrm::BitBtn3Click);
     search->addWidget(m_subjectFindBtn);
     search->addStretch(1);
@@ -247,8 +212,7 @@ QWidget* TCustomerFrm::buildSubjectPage()
                  {"SelDelSBtn", "選擇資料刪除", SubjectAction::DeleteSelected},
                  {"AllDelSBtn", "全部刪除", SubjectAction::DeleteAll}};
     for (const auto& s : speed) {
-        auto* b = new QPushButton(QString::fromUtf8(s.caption), page);
-        b->setObjectName(QLatin1String(s.name));
+        auto* b = Widgets::button(QString::fromUtf8(s.caption), QLatin1String(s.name), page);
         connect(b, &QPushButton::clicked, this,
                 [this, action = s.action] { AllInsSBtnClick(action); });
         buttons->addWidget(b);
@@ -259,8 +223,7 @@ QWidget* TCustomerFrm::buildSubjectPage()
 
     auto* chosen = new QHBoxLayout();
     chosen->addWidget(new QLabel(QStringLiteral("客戶已挑選的科目檔"), page));
-    auto* refresh = new QPushButton(QStringLiteral("重新整理"), page);
-    refresh->setObjectName(QStringLiteral("BitBtn4"));
+    auto* refresh = Widgets::button(QStringLiteral("重新整理"), QStringLiteral("BitBtn4"), page);
     connect(refresh, &QPushButton::clicked, this, &TCustomerFrm::BitBtn4Click);
     chosen->addWidget(refresh);
     chosen->addStretch(1);
@@ -309,15 +272,9 @@ void TCustomerFrm::DBEditNew1Enter()
     m_editors.value(QStringLiteral("VIPNo"))->setFocus();
 }
 
-bool TCustomerFrm::DataSetPost1Execute()
+bool TCustomerFrm::checkBeforePost()
 {
     TDataSet& ds = master();
-    if (!ds.isEditing())
-        return false;
-    bool accepted = true;
-    emit ds.aboutToPost(&accepted);
-    if (!accepted)
-        return false;
     for (const auto& [field, message] :
          {std::pair{QStringLiteral("CustNo"), QStringLiteral("請輸入客戶編號")},
           std::pair{QStringLiteral("CustName"), QStringLiteral("請輸入客戶名稱")}}) {
@@ -331,7 +288,7 @@ bool TCustomerFrm::DataSetPost1Execute()
             return false;
         }
     }
-    return TBasicSouFrm::DataSetPost1Execute();
+    return true;
 }
 
 // --- copy to the supplier table ------------------------------------------------------------------
@@ -342,72 +299,21 @@ void TCustomerFrm::BitBtn1Click()
         return;
     if (!TDialogs::confirm(QStringLiteral("確定轉至供應商檔嗎？")))
         return;
-    TMainDM& dm = mainDM();
-    Connection& con = dm.MainADOCon;
-    const QVariant custNo = master().fieldByName(QStringLiteral("CustNo")).value();
+    const QString custNo = master().fieldByName(QStringLiteral("CustNo")).asString();
     const QString failed = QStringLiteral("轉檔失敗，請檢查資料...");
-
-    QSqlQuery existing(con.database());
-    existing.prepare(QStringLiteral("Select VNo,VName,Contact from Vendor where VNo=?"));
-    existing.bindValue(0, custNo);
-    if (!existing.exec()) {
+    const PartnerRules::Match m =
+        PartnerRules::findTarget(mainDM(), PartnerRules::Side::Supplier, custNo);
+    if (!m.ok) {
         TDialogs::error(failed);
         return;
     }
-    const bool found = existing.next();
-    if (found) {
-        QString text = QStringLiteral("供應商資料已存在\n");
-        for (int i = 0; i < 3; ++i)
-            text += existing.value(i).toString() + QLatin1Char('\n');
-        existing.finish();
-        if (!TDialogs::confirm(text + QStringLiteral("確定轉入嗎？")))
-            return;
-    }
-    existing.finish();
-
-    // The copy and its change-log record are committed together.
-    TransactionGuard tx(con);
-    if (!tx.begin()) {
-        TDialogs::error(failed);
+    if (m.found && !TDialogs::confirm(QStringLiteral("供應商資料已存在\n") + m.number +
+                                      QLatin1Char('\n') + m.name + QLatin1Char('\n') +
+                                      m.contact + QLatin1Char('\n') +
+                                      QStringLiteral("確定轉入嗎？")))
         return;
-    }
-    QSqlQuery customer(con.database());
-    customer.prepare(
-        QStringLiteral("Select CustName,Contact,CFax,CTel,CAddress,CEmail,MDate,Remark "
-                       "from Customer where CustNo=?"));
-    customer.bindValue(0, custNo);
-    if (!customer.exec() || !customer.next()) {
-        TDialogs::error(failed);
-        return;
-    }
-    QVariantList values;
-    for (int i = 0; i < 8; ++i)
-        values << customer.value(i);
-    customer.finish();
-    const QVariant today =
-        SqlDialect::dateTimeValue(con.backend(), QDate::currentDate().startOfDay());
-    bool ok = false;
-    if (found) {
-        ok = mainDM().ExecCommand(
-            QStringLiteral(
-                "Update Vendor set VName=?,Contact=?,VFax=?,VTel=?,VAddress=?,VEmail=?,MDate=?,"
-                "Remark=?,WDate=? where VNo=?"),
-            values + QVariantList{today, custNo});
-    } else {
-        ok = mainDM().ExecCommand(QStringLiteral("Insert into Vendor "
-                                 "(VName,Contact,VFax,VTel,VAddress,VEmail,MDate,Remark,WDate,VNo,"
-                                 "MKind,Alliance,DiscA,DiscB,DiscC,DiscD,DiscE,DiscF) "
-                                 "values (?,?,?,?,?,?,?,?,?,?,0,0,1,1,1,1,1,1)"),
-                  values + QVariantList{today, custNo});
-    }
-    if (!ok) {
-        TDialogs::error(failed);
-        return;
-    }
-    dm.LogItem = LogItems::Customers;
-    dm.LogKind = QStringLiteral("轉檔");
-    dm.LogRemark = custNo.toString() + QStringLiteral("/轉入供應商檔");
-    if (!dm.WriteLog() || !tx.commit()) {
+    if (PartnerRules::copy(mainDM(), PartnerRules::Side::Customer, custNo, LogItems::Customers) !=
+        PartnerRules::CopyOutcome::Copied) {
         TDialogs::error(failed);
         return;
     }
@@ -428,14 +334,16 @@ void TCustomerFrm::BPntBitBtnClick()
 {
     if (currentKey().isEmpty() || !reportDM())
         return;
-    reportDM()->PrintMasterList(master(), progress(), 0);
+    runJob([this](ReportProgress* progress) { reportDM()->PrintMasterList(master(), progress, 0); });
 }
 
 void TCustomerFrm::BCBitBtnClick()
 {
     if (!master().isActive() || master().isEmpty() || !reportDM())
         return;
-    reportDM()->PrintCustomerLabels(master(), progress(), 1, 2);
+    runJob([this](ReportProgress* progress) {
+        reportDM()->PrintCustomerLabels(master(), progress, 1, 2);
+    });
 }
 
 // --- subjects ------------------------------------------------------------------------------------
@@ -458,7 +366,7 @@ void TCustomerFrm::BitBtn3Click()
         TDialogs::error(QStringLiteral("無法查詢，請檢查網路"));
         return;
     }
-    lastSubjectCondition() = condition;
+    m_lastSubjectCondition = condition;
 }
 
 void TCustomerFrm::BitBtn4Click()
@@ -508,14 +416,14 @@ void TCustomerFrm::AllInsSBtnClick(SubjectAction action)
     }
 
     TDataSet& clases = mainDM().ClasesDS;
-    if (!clases.isActive() || clases.isEmpty() || !lastSubjectCondition()) {
+    if (!clases.isActive() || clases.isEmpty() || !m_lastSubjectCondition) {
         TDialogs::error(QStringLiteral("請查詢欲轉入的科別資料"));
         return;
     }
     const QString duplicate = QStringLiteral("無法選入科別資料，請檢查是否重複選擇");
     if (action == SubjectAction::AddAll) {
         QVariantList values{custNo};
-        const QString where = positional(*lastSubjectCondition(), &values);
+        const QString where = m_lastSubjectCondition->positional(&values);
         if (!mainDM().ExecCommand(QStringLiteral(
                       "Insert into CustClsNo (CustNo,ClsNo) Select ?,ClsNo from Clases where ") +
                       where,

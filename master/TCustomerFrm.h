@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QHash>
 
+#include "data/SearchCondition.h"
 #include "master/TBasicSouFrm.h"
 
 class QCheckBox;
@@ -22,7 +25,6 @@ public:
     /// The subject buttons, as AllInsSBtnClick tells them apart.
     enum class SubjectAction { AddAll, AddSelected, DeleteSelected, DeleteAll };
 
-    bool DataSetPost1Execute() override;
     void FormClose() override;
     /// The key-field guard: a user without the right to change numbers cannot enter it while
     /// editing.
@@ -40,6 +42,8 @@ public:
 
 protected:
     void MasterDSouStateChange(TDataSet::State state) override;
+    /// Number and name are required, without surrounding blanks.
+    bool checkBeforePost() override;
 
 private:
     static Settings customerSettings(const TWindowContext& context);
@@ -55,4 +59,6 @@ private:
     class TSouGrid* m_clasesGrid = nullptr;
     class TSouGrid* m_custClsGrid = nullptr;
     QList<QPushButton*> m_subjectButtons;
+    /// The last subject search of this window, for 全部轉入.
+    std::optional<SearchCondition> m_lastSubjectCondition;
 };

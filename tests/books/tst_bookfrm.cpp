@@ -13,13 +13,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "../reports/ReportFakes.h"
-#include "../support/DemoEnv.h"
-#include "../support/MessageRecorder.h"
+#include "../support/WindowFixture.h"
 #include "app/TMainFrm.h"
 #include "app/TWindowRegistry.h"
 #include "data/TMainDM.h"
 #include "master/TBookFrm.h"
+#include "master/TClasesFrm.h"
+#include "master/TVendorFrm.h"
 #include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
 #include "reports/office/WordDocument.h"
@@ -35,54 +35,17 @@ QString privWith(std::initializer_list<std::pair<int, QChar>> changes)
     return p;
 }
 
-/// The demo company, a login, and the book window on it, shown so that focus moves as a user's.
-struct BookWindow
+/// The book window on the demo company, shown so that focus moves as a user's.
+struct BookWindow : WindowFixture<TBookFrm>
 {
-    DemoEnv env;
-    MessageRecorder messages;
-    QStringList opened; ///< menu commands the window ran
-    QTemporaryDir dataDir;
-    QByteArray previousDataDir = qgetenv("HEYU_DATA_DIR");
-    FakeDesktop desktop;
-    std::unique_ptr<TReportDM> reports;
-    std::unique_ptr<TBookFrm> w;
-
     explicit BookWindow(Backend backend = Backend::Sqlite,
                         const QString& area = QStringLiteral("C0"),
                         const QString& priv = DemoEnv::AdminPriv)
-        : env(backend, area, priv)
+        : WindowFixture(backend, area, priv)
     {
-        qputenv("HEYU_DATA_DIR", dataDir.path().toUtf8());
-        env.dm->PrivIndex = 2;
-        reports = std::make_unique<TReportDM>(*env.dm, desktop);
-        reports->SetOutputFolder(dataDir.path());
-        TWindowContext context{*env.dm, reports.get(),
-                               [this](const QString& item) { opened << item; }};
-        w = std::make_unique<TBookFrm>(context);
-        w->resize(1000, 700);
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("book window not active");
-    }
-    ~BookWindow()
-    {
-        w.reset();
-        reports.reset();
-        if (previousDataDir.isNull())
-            qunsetenv("HEYU_DATA_DIR");
-        else
-            qputenv("HEYU_DATA_DIR", previousDataDir);
+        show();
     }
 
-    template <typename T = QWidget> T* child(const QString& name) const
-    {
-        T* c = w->findChild<T*>(name);
-        if (!c)
-            qFatal("no child %s", qPrintable(name));
-        return c;
-    }
-    void click(const QString& name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
     bool find(const QString& bookNo)
     {
         auto* e = child<QLineEdit>(QStringLiteral("FindBookNoEdit"));
@@ -166,13 +129,16 @@ void TestBookFrm::registered()
     QCOMPARE(env.dm->LogItem, QStringLiteral("書籍檔管理作業"));
     w->findChild<QLineEdit*>(QStringLiteral("FindBookNoEdit"))->setText(QStringLiteral("QH0101"));
     w->FindBitBtnClick();
-    // The subject window is not there yet: the main window says it cannot open it, after the
-    // subject was looked up.
+    // 科別 and 供應商 open their windows on the book's subject and supplier.
     w->BitBtn2Click();
-    QCOMPARE(messages.texts(),
-             QStringList{QStringLiteral("無法開啟此畫面，請檢查是否同時開啟太多視窗")});
+    QVERIFY(frm.findChild<TClasesFrm*>());
     QCOMPARE(env.dm->ClasesDS.fieldByName(QStringLiteral("ClsNo")).asString(),
              QStringLiteral("LIT"));
+    w->BitBtn3Click();
+    QVERIFY(frm.findChild<TVendorFrm*>());
+    QCOMPARE(env.dm->VendorDS.fieldByName(QStringLiteral("VNo")).asString(),
+             QStringLiteral("V001"));
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
 }
 
 void TestBookFrm::stockPageByPosition14_data()
@@ -505,8 +471,8 @@ void TestBookFrm::historyColumnsPerTag()
     QVERIFY(!total->isVisible());
     QVERIFY(!caption->isVisible());
     QCOMPARE(b.messages.texts(), QStringList());
-    QVERIFY(b.w->TranDetailDS.recordCount() >= 1);
-    QVERIFY(b.w->TranDetailDS.findField("原因"));
+    QVERIFY(b.frm->TranDetailDS.recordCount() >= 1);
+    QVERIFY(b.frm->TranDetailDS.findField("原因"));
 
     b.click(QStringLiteral("ExpBitBtn"));
     QCOMPARE(b.historyTitles(),
@@ -529,7 +495,7 @@ void TestBookFrm::textSheet()
 
     QVERIFY(b.find("HY0001"));
     b.click(QStringLiteral("SPntBitBtn"));
-    const QString path = QDir(b.dataDir.path()).filePath("HTML/HY0001.txt");
+    const QString path = QDir(b.output.path()).filePath("HTML/HY0001.txt");
     QCOMPARE(b.messages.texts(),
              QStringList{"書籍資料已轉入" + QDir::toNativeSeparators(path) + "檔案中"});
     QFile file(path);
@@ -549,10 +515,10 @@ void TestBookFrm::textSheetRefusesPathInBookNumber()
     b.click(QStringLiteral("SPntBitBtn"));
     QCOMPARE(b.messages.messages().size(), 1);
     QCOMPARE(b.messages.lastKind(), TDialogs::Kind::Error);
-    QVERIFY(!QFile::exists(QDir(b.dataDir.path()).filePath("../X1.txt")));
-    QVERIFY(!QFile::exists(QDir(b.dataDir.path()).filePath("HTML/../../X1.txt")));
-    QVERIFY(!QDir(QDir(b.dataDir.path()).filePath("HTML")).exists() ||
-            QDir(QDir(b.dataDir.path()).filePath("HTML")).isEmpty());
+    QVERIFY(!QFile::exists(QDir(b.output.path()).filePath("../X1.txt")));
+    QVERIFY(!QFile::exists(QDir(b.output.path()).filePath("HTML/../../X1.txt")));
+    QVERIFY(!QDir(QDir(b.output.path()).filePath("HTML")).exists() ||
+            QDir(QDir(b.output.path()).filePath("HTML")).isEmpty());
 }
 
 void TestBookFrm::listPrint()

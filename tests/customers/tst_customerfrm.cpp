@@ -17,7 +17,7 @@ class TestCustomerFrm : public QObject
     Q_OBJECT
 
 private slots:
-    // First: the last subject search is kept for the program's lifetime.
+    // The last subject search is the window's own: a new window has none, whatever ran before.
     void addAllBeforeAnySubjectSearch();
     void branchUserRights();
     void keyFieldGuard_data();
@@ -68,6 +68,14 @@ void searchSubjects(CustomerWindow& w, const QString& typed)
 void TestCustomerFrm::addAllBeforeAnySubjectSearch()
 {
     CustomerWindow w;
+    // Another customer window searched the subjects; this one has not.
+    {
+        TCustomerFrm other(TWindowContext{*w.env.dm, w.reports.get(), {}});
+        other.start();
+        other.findChild<QLineEdit*>("FClsNoEdit")->setText("*S");
+        other.BitBtn3Click();
+        QCOMPARE(w.env.dm->ClasesDS.recordCount(), 2);
+    }
     QVERIFY(w.find("A0002"));
     w.click("EditBitBtn");
     w.click("AllInsSBtn");

@@ -1,6 +1,7 @@
 // The common master-data window, driven through the customer window.
 
 #include <QComboBox>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "CustomerWindow.h"
@@ -20,6 +21,7 @@ private slots:
     void editButtonsFollowThePrivilege_data();
     void editButtonsFollowThePrivilege();
     void unchangedSaveCancels();
+    void typedTextReachesTheChecks();
     void saveStampsDateAndRemark();
     void movesWaitWhileEditing();
     void keyChange_data();
@@ -41,6 +43,10 @@ private slots:
     void jumpToDocument();
     void jumpRefusedForAnotherCompany();
     void closingClosesTheDatasets();
+    void gridFormAndCountAgreeAfterSaving_data();
+    void gridFormAndCountAgreeAfterSaving();
+    void printingTheListKeepsTheRecord_data();
+    void printingTheListKeepsTheRecord();
 };
 
 namespace {
@@ -69,14 +75,8 @@ void TestBasicSouFrm::search_data()
     QTest::addColumn<QString>("message");
 
     const QString none;
-    QList<std::pair<Backend, QString>> backends{{Backend::Sqlite, "sqlite"}};
-    if (TestDb::postgresAvailable())
-        backends.append({Backend::Postgres, "postgres"});
     // Letter case and wildcards must give the same rows on both backends.
-    for (const auto& [backend, tag] : backends) {
-        const auto row = [b = backend, t = tag](const char* name) -> QTestData& {
-            return QTest::newRow(qPrintable(t + "_" + name)) << b;
-        };
+    TestDb::addBackendCases([&](const TestDb::CaseRow& row) {
         row("exact_number") << QStringList{"A0001", "", "", ""} << QStringList{"A0001"} << none;
         row("exact_ignores_case_and_blanks")
             << QStringList{"  a0001 ", "", "", ""} << QStringList{"A0001"} << none;
@@ -98,7 +98,7 @@ void TestBasicSouFrm::search_data()
                                             << QStringLiteral("查無資料，請重新查詢");
         row("empty_search") << QStringList{"", "  ", "", ""} << QStringList{}
                             << QStringLiteral("請輸入查詢條件");
-    }
+    });
 }
 
 void TestBasicSouFrm::search()
@@ -178,6 +178,20 @@ void TestBasicSouFrm::unchangedSaveCancels()
     QVERIFY(w.messages.texts().isEmpty());
 }
 
+void TestBasicSouFrm::typedTextReachesTheChecks()
+{
+    CustomerWindow w;
+    QVERIFY(w.find("A0001"));
+    w.click("InsertBitBtn");
+    QVERIFY(w.customers().fieldByName("CustNo").setValue("N0007"));
+    QTest::keyClicks(w.child<QLineEdit>("CustNameEdit"), "Open Books");
+    // Saved without leaving the name (a shortcut): the required-field check sees what is typed.
+    QVERIFY(w.frm->DataSetPost1Execute());
+    QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join('|')));
+    QCOMPARE(w.env.scalar("select CustName from Customer where CustNo='N0007'").toString(),
+             QStringLiteral("Open Books"));
+}
+
 void TestBasicSouFrm::saveStampsDateAndRemark()
 {
     CustomerWindow w;
@@ -225,16 +239,13 @@ void TestBasicSouFrm::keyChange_data()
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("storedUnder");
     QTest::addColumn<QString>("remark");
-    QList<std::pair<Backend, QString>> backends{{Backend::Sqlite, "sqlite"}};
-    if (TestDb::postgresAvailable())
-        backends.append({Backend::Postgres, "postgres"});
     // A moved key takes the customer's subjects along on both backends.
-    for (const auto& [backend, tag] : backends) {
-        QTest::newRow(qPrintable(tag + "_answered_no_keeps_old_key")) << backend << false << "A0002"
-                                                                      << "A0002/晨光書店總店";
-        QTest::newRow(qPrintable(tag + "_answered_yes_moves_the_key")) << backend << true << "A0009"
-                                                                       << "編號A0002修改為A0009";
-    }
+    TestDb::addBackendCases([](const TestDb::CaseRow& row) {
+        row("answered_no_keeps_old_key") << false << "A0002"
+                                         << "A0002/晨光書店總店";
+        row("answered_yes_moves_the_key") << true << "A0009"
+                                          << "編號A0002修改為A0009";
+    });
 }
 
 void TestBasicSouFrm::keyChange()
@@ -539,6 +550,111 @@ void TestBasicSouFrm::closingClosesTheDatasets()
     QVERIFY(!w.customers().isActive());
     QVERIFY(!w.env.dm->SubCompDS.isActive());
     QVERIFY(!w.frm->CustClsNoDS.isActive());
+}
+
+namespace {
+
+/// The grid's current row, the form's key and the count shown all name the dataset's record.
+void verifyListAgrees(CustomerWindow& w, const QString& key)
+{
+    auto* grid = w.child<TSouGrid>("DBGrid2");
+    TDataSet& ds = w.customers();
+    QCOMPARE(w.status(), QStringLiteral("資料筆數: %1").arg(ds.recordCount()));
+    QCOMPARE(grid->model()->rowCount(), ds.recordCount());
+    QCOMPARE(grid->currentIndex().row(), ds.recNo());
+    // The row shown selected is the current one.
+    const QModelIndexList selected = grid->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().row(), ds.recNo());
+    QCOMPARE(ds.fieldByName("CustNo").asString(), key);
+    QCOMPARE(w.child<QLineEdit>("DBEditNew1")->text(), key);
+    QCOMPARE(grid->model()->index(grid->currentIndex().row(), 0).data().toString(), key);
+}
+
+} // namespace
+
+void TestBasicSouFrm::gridFormAndCountAgreeAfterSaving_data()
+{
+    QTest::addColumn<int>("sortColumn"); // -1: as found
+    QTest::newRow("as_found") << -1;
+    QTest::newRow("sorted_by_number_descending") << 0;
+}
+
+void TestBasicSouFrm::gridFormAndCountAgreeAfterSaving()
+{
+    QFETCH(int, sortColumn);
+    CustomerWindow w;
+    w.child<QLineEdit>("FCustNoEdit")->setText("A*");
+    w.click("FindBitBtn");
+    QCOMPARE(w.status(), QStringLiteral("資料筆數: 4"));
+    auto* grid = w.child<TSouGrid>("DBGrid2");
+    if (sortColumn >= 0) {
+        w.frm->DBGrid1TitleClick(grid, sortColumn);
+        w.frm->DBGrid1TitleClick(grid, sortColumn);
+    }
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+
+    w.click("InsertBitBtn");
+    QVERIFY(w.customers().fieldByName("CustNo").setValue("A0005"));
+    QVERIFY(w.customers().fieldByName("CustName").setValue("新開書局"));
+    w.click("PostBitBtn");
+    QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join('|')));
+    QCOMPARE(w.customers().recordCount(), 5);
+    verifyListAgrees(w, "A0005");
+
+    // A record deleted leaves the count of the rows that remain.
+    w.messages.answer({true});
+    w.click("DelBitBtn");
+    QCOMPARE(w.customers().recordCount(), 4);
+    QCOMPARE(w.env.scalar("select count(*) from Customer where CustNo='A0005'").toInt(), 0);
+    verifyListAgrees(w, w.customers().fieldByName("CustNo").asString());
+}
+
+void TestBasicSouFrm::printingTheListKeepsTheRecord_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("added"); // a customer added (and current) before printing
+    QTest::newRow("list") << "BPntBitBtn" << false;
+    QTest::newRow("labels_of_all") << "BCBitBtn" << false;
+    QTest::newRow("list_after_adding") << "BPntBitBtn" << true;
+    QTest::newRow("labels_after_adding") << "BCBitBtn" << true;
+}
+
+void TestBasicSouFrm::printingTheListKeepsTheRecord()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, added);
+    CustomerWindow w;
+    w.show();
+    w.child<QLineEdit>("FCustNoEdit")->setText("A*");
+    w.click("FindBitBtn");
+    auto* pages = w.child<QTabWidget>("PageControl1");
+    pages->setCurrentWidget(w.child<QWidget>("DetailTabSheet"));
+    auto* grid = w.child<TSouGrid>("DBGrid2");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(2, 1)).center());
+    QCOMPARE(w.customers().recNo(), 2);
+    if (added) {
+        w.click("InsertBitBtn");
+        QVERIFY(w.customers().fieldByName("CustNo").setValue("A0005"));
+        QVERIFY(w.customers().fieldByName("CustName").setValue("新開書局"));
+        w.click("PostBitBtn");
+        QCOMPARE(w.customers().state(), TDataSet::State::Browse);
+    }
+    const int row = w.customers().recNo();
+    const QString key = w.customers().fieldByName("CustNo").asString();
+
+    // The progress bar is there only while the document is made: no empty box beside the status.
+    auto* bar = w.child<QWidget>("ProgressBar1");
+    QVERIFY(bar->isHidden());
+    bool shownWhileRunning = false;
+    w.desktop.onOpen = [&](const QString&) { shownWhileRunning = !bar->isHidden(); };
+    w.click(button);
+    QCOMPARE(w.desktop.opened.size(), 1);
+    QVERIFY(shownWhileRunning);
+    QVERIFY(bar->isHidden());
+    QCOMPARE(w.customers().recNo(), row);
+    verifyListAgrees(w, key);
 }
 
 QTEST_MAIN(TestBasicSouFrm)

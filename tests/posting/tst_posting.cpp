@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include "data/SearchCondition.h"
 #include "data/TMainDM.h"
 #include "data/dataset/TDataSet.h"
 #include "../support/MessageRecorder.h"
@@ -599,7 +600,7 @@ void TestPosting::wildToLike()
     QFETCH(QString, text);
     QFETCH(QString, pattern);
     QFETCH(bool, like);
-    QCOMPARE(TMainDM::WildToLike(text), like);
+    QCOMPARE(SearchCondition::WildToLike(text), like);
     QCOMPARE(text, pattern);
 }
 
@@ -610,9 +611,9 @@ void TestPosting::searchTextIsOnlyEverBound()
     TMainDM& dm = *env.dm;
     const int customers = env.scalar(QStringLiteral("SELECT COUNT(*) FROM Customer")).toInt();
     const auto search = [&](QString text) {
-        const bool like = TMainDM::WildToLike(text);
+        const bool like = SearchCondition::WildToLike(text);
         dm.CustomerDS.setSql(QStringLiteral("select * from Customer where CustName ")
-                             + (like ? QStringLiteral("like :Name") + TMainDM::LikeEscape : QStringLiteral("= :Name")));
+                             + (like ? QStringLiteral("like :Name") + SearchCondition::LikeEscape : QStringLiteral("= :Name")));
         dm.CustomerDS.setParam(QStringLiteral("Name"), text);
         return dm.CustomerDS.open() ? dm.CustomerDS.recordCount() : -1;
     };

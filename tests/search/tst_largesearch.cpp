@@ -49,6 +49,7 @@ struct LargeCatalogue
         reports = std::make_unique<TReportDM>(*env.dm, desktop);
         TWindowContext context{*env.dm, reports.get(), [](const QString&) {}};
         w = std::make_unique<TBookFrm>(context);
+        w->start();
         w->resize(1000, 700);
         w->show();
     }

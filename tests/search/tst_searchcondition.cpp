@@ -48,6 +48,7 @@ private slots:
     void search();
     void prefixUsesIndex_data() { TestDb::addBackendRows(); }
     void prefixUsesIndex();
+    void positionalKeepsTheOrderOfValues();
 };
 
 void TestSearchCondition::search_data()
@@ -81,17 +82,13 @@ void TestSearchCondition::search_data()
         {"number column pattern", "PubYear", "199*", {"A%B01", "AB001", "A_B01", "ab002"}},
         {"quote cannot end the text", "BookName", "x' or '1'='1", {}},
     };
-    for (Backend backend : {Backend::Sqlite, Backend::Postgres}) {
-        if (backend == Backend::Postgres && !TestDb::postgresAvailable())
-            continue;
-        const char* tag = backend == Backend::Sqlite ? "sqlite" : "postgres";
+    TestDb::addBackendCases([&](const TestDb::CaseRow& row) {
         for (const Case& c : cases) {
             QStringList expected = c.expected;
             expected.sort();
-            QTest::addRow("%s: %s", tag, c.name)
-                << backend << QString::fromLatin1(c.column) << QString::fromUtf8(c.typed) << expected;
+            row(c.name) << QString::fromLatin1(c.column) << QString::fromUtf8(c.typed) << expected;
         }
-    }
+    });
 }
 
 void TestSearchCondition::search()
@@ -140,6 +137,30 @@ void TestSearchCondition::prefixUsesIndex()
     while (q.next())
         plan += q.value(backend == Backend::Sqlite ? 3 : 0).toString() + QLatin1Char('\n');
     QVERIFY2(plan.contains(QStringLiteral("ix_book_bookno_search"), Qt::CaseInsensitive), qPrintable(plan));
+}
+
+void TestSearchCondition::positionalKeepsTheOrderOfValues()
+{
+    // Ten values and more: ":w1" must not take the place of the start of ":w10".
+    DemoEnv env(Backend::Sqlite);
+    SearchCondition condition(Backend::Sqlite, QStringLiteral("Book"));
+    for (int i = 0; i < 5; ++i)
+        condition.addText(QStringLiteral("BookNo"), QStringLiteral("h*")); // two values each
+    condition.addText(QStringLiteral("BookName"), QStringLiteral("*"));
+    QVariantList values{QStringLiteral("NONE")};
+    const QString where = condition.positional(&values);
+    QVERIFY(!where.contains(QLatin1Char(':')));
+    QCOMPARE(values.size(), 1 + 10);
+    QCOMPARE(values.at(1), QVariant(QStringLiteral("h")));
+    TDataSet named(env.dm->MainADOCon, QStringLiteral("SearchDS"));
+    condition.applyTo(named, QStringLiteral("select * from Book where "));
+    QVERIFY(named.open());
+    QVERIFY(named.recordCount() > 0);
+    QCOMPARE(TestDb::scalar(*env.check,
+                            QStringLiteral("select count(*) from Book where BookNo<>? and ") + where,
+                            values)
+                 .toInt(),
+             named.recordCount());
 }
 
 QTEST_GUILESS_MAIN(TestSearchCondition)

@@ -108,6 +108,18 @@ void TestDb::addBackendRows()
         QTest::newRow("postgres") << Backend::Postgres;
 }
 
+void TestDb::addBackendCases(const std::function<void(const CaseRow& row)>& cases)
+{
+    QList<std::pair<Backend, QByteArray>> backends{{Backend::Sqlite, "sqlite"}};
+    if (postgresAvailable())
+        backends.append({Backend::Postgres, "postgres"});
+    for (const auto& [backend, tag] : backends) {
+        cases([backend = backend, tag = tag](const char* caseName) -> QTestData& {
+            return QTest::newRow((tag + '_' + caseName).constData()) << backend;
+        });
+    }
+}
+
 QString TestDb::iniLineOne() const
 {
     if (m_settings.backend == Backend::Sqlite)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QSqlError>
@@ -32,6 +33,18 @@ public:
     /// Makes a _data table of one column "backend" (type Backend) with the "sqlite" row, and the
     /// "postgres" row when the test server is up.
     static void addBackendRows();
+    /// The row function of addBackendCases: a new row named after the backend and the case, with
+    /// the backend filled in.
+    using CaseRow = std::function<QTestData&(const char* caseName)>;
+    /// Every case on every backend: rows "sqlite_CASE", and "postgres_CASE" when the test server
+    /// is up. The caller adds the columns, "backend" (type Backend) first; @p cases adds each case
+    /// through the row function it is given:
+    /// @code
+    /// TestDb::addBackendCases([](const TestDb::CaseRow& row) {
+    ///     row("exact_number") << QStringList{"A0001"};
+    /// });
+    /// @endcode
+    static void addBackendCases(const std::function<void(const CaseRow& row)>& cases);
     static std::unique_ptr<TestDb> create(Backend backend);
 
     const DbSettings& settings() const { return m_settings; }

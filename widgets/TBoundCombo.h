@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QComboBox>
+#include <QStringList>
+
+#include "widgets/TFieldDataLink.h"
+
+class TDataSource;
+
+/// A choice of codes bound to a text field, typed in capitals or picked from the list; usable only
+/// while the record is edited.
+class TBoundCombo : public QComboBox
+{
+    Q_OBJECT
+public:
+    TBoundCombo(TDataSource* source, const QString& field, const QStringList& items,
+                QWidget* parent = nullptr);
+    TFieldDataLink* dataLink() { return &m_link; }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void load();
+
+    TFieldDataLink m_link;
+};
