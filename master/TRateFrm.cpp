@@ -39,6 +39,8 @@ TRateFrm::TRateFrm(TMainDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(false);
     m_status->addPermanentWidget(m_progress);
+    // Nothing of this window runs long: an idle bar would look like an empty input box.
+    m_progress->hide();
 
     auto* nav = new QHBoxLayout;
     for (QPushButton* b : {m_first, m_prior, m_next, m_last})
