@@ -80,7 +80,7 @@ private slots:
     void iniChosen();
     void cancelledCreatesNothing();
     void otherFolderRememberedForNextStart();
-    void failedDemoLeavesFolderEmpty();
+    void unusableFolderIsReported();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -203,7 +203,7 @@ void TestWorkspace::otherFolderRememberedForNextStart()
     QVERIFY(connectsHere());
 }
 
-void TestWorkspace::failedDemoLeavesFolderEmpty()
+void TestWorkspace::unusableFolderIsReported()
 {
     // A folder that cannot hold the database: a file stands where the folder should be.
     writeFile(m_root->filePath("data"), "not a folder");
