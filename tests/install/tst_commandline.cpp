@@ -23,7 +23,7 @@ void TestCommandLine::client_data()
     QTest::newRow("plain_start_keeps_current_folder") << QStringList{} << -1 << false << "" << "";
     QTest::newRow("desktop_menu_start") << QStringList{"--workspace"} << -1 << true << "" << "";
     QTest::newRow("version") << QStringList{"--version"} << 0 << false
-                             << "heyu-stock " + CommandLine::version() << "";
+                             << "heyu-stock " HEYU_PROJECT_VERSION "\n" << "";
     QTest::newRow("help_names_workspace") << QStringList{"--help"} << 0 << false << "--workspace"
                                           << "";
     QTest::newRow("unknown_option") << QStringList{"--bogus"} << 2 << false << ""
@@ -70,7 +70,7 @@ void TestCommandLine::admin_data()
         << QStringList{"generate", "--sqlite", "f.db", "--scale", "0.001"} << "";
     QTest::newRow("no_command_goes_on_to_usage") << QStringList{} << -1 << QStringList{} << "";
     QTest::newRow("version") << QStringList{"--version"} << 0 << QStringList{}
-                             << "heyu-db " + CommandLine::version();
+                             << "heyu-db " HEYU_PROJECT_VERSION "\n";
     QTest::newRow("help_lists_commands") << QStringList{"--help"} << 0 << QStringList{}
                                          << "usage: heyu-db add-branch";
 }
