@@ -16,7 +16,8 @@ int answerHelpOrVersion(QCommandLineParser& parser, const QCommandLineOption& he
                         const QCommandLineOption& versionOption, const QString& name,
                         const QString& extraHelp, QTextStream& out)
 {
-    if (parser.isSet(help)) {
+    // --help-all is Qt's own addition; our options are the ones that matter to the user.
+    if (parser.isSet(help) || parser.optionNames().contains(QStringLiteral("help-all"))) {
         out << parser.helpText() << extraHelp;
         out.flush();
         return 0;

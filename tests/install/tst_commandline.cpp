@@ -26,6 +26,8 @@ void TestCommandLine::client_data()
                              << "heyu-stock " HEYU_PROJECT_VERSION "\n" << "";
     QTest::newRow("help_names_workspace") << QStringList{"--help"} << 0 << false << "--workspace"
                                           << "";
+    QTest::newRow("help_all_does_not_start") << QStringList{"--help-all"} << 0 << false
+                                             << "--workspace" << "";
     QTest::newRow("unknown_option") << QStringList{"--bogus"} << 2 << false << ""
                                     << "Unknown option 'bogus'";
     QTest::newRow("stray_argument") << QStringList{"DBSet.INI"} << 2 << false << ""

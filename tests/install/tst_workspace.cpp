@@ -46,7 +46,7 @@ void pickIn(QWidget* window, const char* button, const QString& path)
 {
     whenShown<QFileDialog>([path](QFileDialog* files) {
         files->selectFile(path);
-        files->accept();
+        static_cast<QDialog*>(files)->accept(); // as the dialog's own button does
     });
     click(window, button);
 }
@@ -181,7 +181,7 @@ void TestWorkspace::otherFolderRememberedForNextStart()
         whenShown<TWorkspaceDlg>([other](TWorkspaceDlg* dlg) {
             whenShown<QFileDialog>([other, dlg](QFileDialog* files) {
                 files->selectFile(other);
-                files->accept();
+                static_cast<QDialog*>(files)->accept(); // as the dialog's own button does
                 QTimer::singleShot(0, dlg, [dlg] { click(dlg, "DemoBtn"); });
             });
             click(dlg, "FolderBtn");
