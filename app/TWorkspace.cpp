@@ -87,22 +87,24 @@ bool TWorkspace::createDemo() const
     if (!makeFolder())
         return false;
     const QDir dir(folder());
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
+    const QString demo = dir.filePath(DemoFile);
     QString error;
-    if (DbAdmin::run({QStringLiteral("demo"), QStringLiteral("--sqlite"), dir.filePath(DemoFile)},
-                     outStream, errStream)
-        != 0) {
+    // A demo database left from an earlier start (only DBSet.INI deleted) is used again.
+    bool done = QFileInfo::exists(demo);
+    if (!done) {
+        QString out;
+        QTextStream outStream(&out);
+        QTextStream errStream(&error);
+        done = DbAdmin::run({QStringLiteral("demo"), QStringLiteral("--sqlite"), demo}, outStream,
+                            errStream)
+               == 0;
         errStream.flush();
-        error = err.trimmed();
-    } else if (writeIni(dir.filePath(IniName), QStringLiteral("Provider=SQLite;"), DemoFile,
-                        &error)) {
-        return true;
     }
-    TDialogs::error(QStringLiteral("無法建立示範資料庫：%1").arg(error));
-    return false;
+    if (done)
+        done = writeIni(dir.filePath(IniName), QStringLiteral("Provider=SQLite;"), DemoFile, &error);
+    if (!done)
+        TDialogs::error(QStringLiteral("無法建立示範資料庫：%1").arg(error.trimmed()));
+    return done;
 }
 
 bool TWorkspace::copyIni(const QString& iniFile) const

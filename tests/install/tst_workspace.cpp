@@ -126,6 +126,22 @@ void TestWorkspace::demoChosen()
     QCOMPARE(QDir::currentPath(), m_root->filePath("data"));
     QVERIFY(QFile::exists("heyu-demo.db"));
     QVERIFY(connectsHere());
+
+    // Only DBSet.INI deleted: the demo database is used again, with the rows it holds.
+    {
+        TMainDM dm;
+        QVERIFY(dm.ConfigureConnection() && dm.MainADOCon.open());
+        QVERIFY(dm.MainADOCon.database().exec("CREATE TABLE KeptMarker (x INTEGER)").isActive());
+    }
+    QVERIFY(QFile::remove("DBSet.INI"));
+    QDir::setCurrent(m_previousDir);
+    whenShown<TWorkspaceDlg>([](TWorkspaceDlg* dlg) { click(dlg, "DemoBtn"); });
+    QVERIFY(workspace.enter());
+    QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
+    TMainDM dm;
+    QVERIFY(dm.ConfigureConnection());
+    QVERIFY2(dm.MainADOCon.open(), qPrintable(dm.MainADOCon.lastErrorText()));
+    QVERIFY(dm.MainADOCon.database().tables().contains("KeptMarker"));
 }
 
 void TestWorkspace::iniChosen()
