@@ -30,7 +30,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME heyu-stock)
 set(CPACK_PACKAGE_VENDOR "禾嶼圖書出版社")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stock and trading records of 禾嶼圖書出版社")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "The desktop client for master data, trade documents, settlement, counter sales and "
     "printing, on an embedded SQLite database or a PostgreSQL server, with heyu-db to create "
     "and upgrade the databases.")
