@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
+#include "app/CommandLine.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 
@@ -20,6 +22,7 @@ TMainFrm::TMainFrm(TMainDM& dm, TWindowRegistry registry, QWidget* parent)
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(TMainDM::BaseCaption);
+    setWindowIcon(ProgramIcon());
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
@@ -84,6 +87,24 @@ void TMainFrm::buildMenus()
     QMenu* window = bar->addMenu(QStringLiteral("視窗"));
     window->setObjectName(QStringLiteral("WindowItem"));
     connect(window, &QMenu::aboutToShow, this, [this, window] { fillWindowMenu(window); });
+
+    QAction* about = bar->addAction(QStringLiteral("關於"));
+    about->setObjectName(QStringLiteral("AboutItem"));
+    connect(about, &QAction::triggered, this, [] { TDialogs::information(AboutText()); });
+    m_items.insert(about->objectName(), about);
+}
+
+QIcon TMainFrm::ProgramIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/heyu-stock-48.png"), QSize(48, 48));
+    icon.addFile(QStringLiteral(":/icons/heyu-stock-256.png"), QSize(256, 256));
+    return icon;
+}
+
+QString TMainFrm::AboutText()
+{
+    return QStringLiteral("%1\n版本 %2").arg(TMainDM::BaseCaption, CommandLine::version());
 }
 
 QAction* TMainFrm::addItem(QMenu* menu, const ItemDef& def)

@@ -7,6 +7,7 @@
 #include "app/TWindowRegistry.h"
 
 class QAction;
+class QIcon;
 class QMdiArea;
 class QMenu;
 class TMainDM;
@@ -41,6 +42,10 @@ public:
     TWindowRegistry& registry() { return m_registry; }
 
     static const QString OpenFailedMessage;
+    /// The program's icon, the one its desktop entry shows.
+    static QIcon ProgramIcon();
+    /// What 關於 shows: the program and its version.
+    static QString AboutText();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,11 @@
 #include <QApplication>
+#include <QSettings>
+#include <QTextStream>
 
+#include "app/CommandLine.h"
+#include "app/TMainFrm.h"
 #include "app/TStartup.h"
+#include "app/TWorkspace.h"
 #include "data/SqlDialect.h"
 #include "data/TDialogs.h"
 #include "widgets/TMessageBoxSink.h"
@@ -11,7 +16,24 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     if (!InstallQtTranslation(app))
         qWarning("Qt's Traditional Chinese translation (qtbase_zh_TW.qm) is not installed");
+    QApplication::setApplicationVersion(CommandLine::version());
+    // Ties the windows to the desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("heyu-stock"));
+    QApplication::setWindowIcon(TMainFrm::ProgramIcon());
+    CommandLine::ClientOptions options;
+    {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        const int answered = CommandLine::parseClient(app.arguments(), &options, out, err);
+        if (answered >= 0)
+            return answered;
+    }
     TMessageBoxSink messages;
     TDialogs::setSink(&messages);
+    if (options.workspace) {
+        QSettings settings(QStringLiteral("heyu-stock"), QStringLiteral("heyu-stock"));
+        if (!TWorkspace(settings).enter())
+            return 0;
+    }
     return RunProgram(app);
 }

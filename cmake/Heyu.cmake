@@ -35,15 +35,25 @@ endfunction()
 
 # One QtTest executable per class or window, registered with CTest under its labels.
 # GUI tests run on the offscreen platform; tests that skip themselves are reported as skipped.
+# COMMAND runs the executable from elsewhere (a copy in an installed tree).
 function(heyu_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "COMMAND" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     heyu_target_defaults(${name})
     target_link_libraries(${name} PRIVATE heyu_testsupport Qt6::Test ${ARG_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_COMMAND)
+        set(ARG_COMMAND ${name})
+    endif()
+    add_test(NAME ${name} COMMAND ${ARG_COMMAND})
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABELS}"
         SKIP_REGULAR_EXPRESSION "SKIP   : "
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;HEYU_REPORT_DIR=${PROJECT_BINARY_DIR}/app/Report"
         TIMEOUT 600)
 endfunction()
+
+# Install layout: bin/, share/heyu-stock/ and the desktop's share/ folders under any prefix.
+# The program finds its data folder relative to its own folder, so the tree can be moved.
+include(GNUInstallDirs)
+set(HEYU_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/heyu-stock)
+file(RELATIVE_PATH HEYU_DATA_FROM_BIN /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${HEYU_INSTALL_DATADIR})

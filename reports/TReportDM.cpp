@@ -1,15 +1,14 @@
 #include "reports/TReportDM.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
 
-#include "data/DataFolder.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
+#include "reports/TemplateFolders.h"
 #include "reports/office/OfficeError.h"
 
 namespace {
@@ -28,15 +27,8 @@ QString ooxmlName(const QString& fileName)
 TReportDM::TReportDM(TMainDM& mainDM, ReportDesktop& desktop, QObject* parent)
     : QObject(parent), m_mainDM(mainDM), m_desktop(desktop)
 {
-    const QString userFolder = DataFolder::path();
-    if (!userFolder.isEmpty())
-        m_templateFolders.append(userFolder + QStringLiteral("/Report"));
-    const QString configured = qEnvironmentVariable("HEYU_REPORT_DIR");
-    if (!configured.isEmpty())
-        m_templateFolders.append(configured);
-    if (QCoreApplication::instance())
-        m_templateFolders.append(QCoreApplication::applicationDirPath() +
-                                 QStringLiteral("/Report"));
+    m_templateFolders = TemplateFolders::search(QStringLiteral("Report"),
+                                                qEnvironmentVariable("HEYU_REPORT_DIR"));
     m_outputFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (m_outputFolder.isEmpty())
         m_outputFolder = QDir::homePath();

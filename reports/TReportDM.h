@@ -70,7 +70,7 @@ public:
     static void ShowFillError(const std::exception& error);
 
     /// Folders searched for templates, first match wins: the per-user override folder, the
-    /// folder named by HEYU_REPORT_DIR, the Report folder beside the program.
+    /// folder named by HEYU_REPORT_DIR, the Report folder beside the program, the installed one.
     QStringList TemplateFolders() const { return m_templateFolders; }
     void SetTemplateFolders(const QStringList& folders) { m_templateFolders = folders; }
     /// The template file for a name as the reports give it; empty when none is found.

@@ -229,6 +229,8 @@ int generate(Target& target, const Generator::Options& options, QTextStream& out
 
 } // namespace
 
+QString usage() { return QString::fromLatin1(Usage); }
+
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     if (arguments.isEmpty()) {

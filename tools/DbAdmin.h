@@ -19,5 +19,7 @@
 namespace DbAdmin {
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
+/// The commands and their arguments, one per line.
+QString usage();
 
 } // namespace DbAdmin

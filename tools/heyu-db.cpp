@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include "app/CommandLine.h"
 #include "data/SqlDialect.h"
 #include "tools/DbAdmin.h"
 
@@ -10,5 +11,10 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return DbAdmin::run(app.arguments().mid(1), out, err);
+    QStringList command;
+    const int answered =
+        CommandLine::parseAdmin(app.arguments(), DbAdmin::usage(), &command, out, err);
+    if (answered >= 0)
+        return answered;
+    return DbAdmin::run(command, out, err);
 }

@@ -83,6 +83,7 @@ class TestMainFrm : public QObject
 private slots:
     void init() { g_log.clear(); }
     void menuInDisplayOrder();
+    void aboutShowsVersionAndWindowHasProgramIcon();
     void loginAppliesToMenuAndCaption_data();
     void loginAppliesToMenuAndCaption();
     void childIsReusedAndReadsPrivIndexOnce();
@@ -104,7 +105,7 @@ void TestMainFrm::menuInDisplayOrder()
     for (QAction* a : frm.menuBar()->actions())
         top << a->text();
     QCOMPARE(top, (QStringList{"基本資料", "詢價作業", "估價作業", "客戶訂單", "採購作業", "進貨作業", "出貨作業",
-                               "調整庫存", "其他", "維護作業", "櫃台作業", "視窗"}));
+                               "調整庫存", "其他", "維護作業", "櫃台作業", "視窗", "關於"}));
 
     const auto itemsOf = [&](const QString& menuName) {
         QStringList names;
@@ -124,6 +125,19 @@ void TestMainFrm::menuInDisplayOrder()
     QCOMPARE(itemsOf("MaintainItem"), (QStringList{"AccMrgItem=修改密碼", "RLogItem=異動記錄管理"}));
     for (const char* command : {"InquireItem", "QuoteItem", "OrderItem", "BuyItem", "BRStockItem", "CntItem"})
         QVERIFY2(frm.menuItem(QString::fromLatin1(command)), command);
+}
+
+void TestMainFrm::aboutShowsVersionAndWindowHasProgramIcon()
+{
+    TMainDM dm;
+    TMainFrm frm(dm, {});
+    MessageRecorder recorder;
+    frm.menuItem("AboutItem")->trigger();
+    QCOMPARE(recorder.texts(),
+             QStringList{QStringLiteral("禾嶼圖書出版社庫存系統\n版本 " HEYU_PROJECT_VERSION)});
+    QCOMPARE(recorder.lastKind(), TDialogs::Kind::Information);
+    QVERIFY(!frm.windowIcon().isNull());
+    QCOMPARE(frm.windowIcon().availableSizes(), (QList<QSize>{QSize(48, 48), QSize(256, 256)}));
 }
 
 void TestMainFrm::loginAppliesToMenuAndCaption_data()

@@ -1,0 +1,206 @@
+#include "app/TWorkspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+#include "data/DataFolder.h"
+#include "data/DbConfig.h"
+#include "data/TDialogs.h"
+#include "tools/DbAdmin.h"
+
+namespace {
+
+const QString FolderKey = QStringLiteral("workspace/folder");
+
+bool writeIni(const QString& path, const QString& lineOne, const QString& lineTwo,
+              QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        *error = file.errorString();
+        return false;
+    }
+    file.write((lineOne + QLatin1Char('\n') + lineTwo + QLatin1Char('\n')).toUtf8());
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const QString TWorkspace::IniName = QStringLiteral("DBSet.INI");
+const QString TWorkspace::DemoFile = QStringLiteral("heyu-demo.db");
+
+TWorkspace::TWorkspace(QSettings& settings) : m_settings(settings) {}
+
+QString TWorkspace::folder() const
+{
+    const QString remembered = m_settings.value(FolderKey).toString();
+    return remembered.isEmpty() ? DataFolder::path() : remembered;
+}
+
+void TWorkspace::remember(const QString& folder)
+{
+    m_settings.setValue(FolderKey, QDir::cleanPath(QDir(folder).absolutePath()));
+    m_settings.sync();
+}
+
+bool TWorkspace::hasIni() const { return QFileInfo::exists(QDir(folder()).filePath(IniName)); }
+
+bool TWorkspace::enter(QWidget* parent)
+{
+    if (!hasIni()) {
+        TWorkspaceDlg dialog(*this, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    // The dialog may have moved to another folder.
+    if (!QDir::setCurrent(folder())) {
+        TDialogs::error(QStringLiteral("無法進入工作資料夾：%1").arg(QDir::toNativeSeparators(folder())));
+        return false;
+    }
+    return true;
+}
+
+bool TWorkspace::makeFolder() const
+{
+    const QString path = folder();
+    if (!path.isEmpty() && QDir().mkpath(path))
+        return true;
+    TDialogs::error(QStringLiteral("無法建立工作資料夾：%1").arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+bool TWorkspace::createDemo() const
+{
+    if (!makeFolder())
+        return false;
+    const QDir dir(folder());
+    const QString demo = dir.filePath(DemoFile);
+    QString error;
+    // A demo database left from an earlier start (only DBSet.INI deleted) is used again.
+    bool done = QFileInfo::exists(demo);
+    if (!done) {
+        QString out;
+        QTextStream outStream(&out);
+        QTextStream errStream(&error);
+        done = DbAdmin::run({QStringLiteral("demo"), QStringLiteral("--sqlite"), demo}, outStream,
+                            errStream)
+               == 0;
+        errStream.flush();
+    }
+    if (done)
+        done = writeIni(dir.filePath(IniName), QStringLiteral("Provider=SQLite;"), DemoFile, &error);
+    if (!done)
+        TDialogs::error(QStringLiteral("無法建立示範資料庫：%1").arg(error.trimmed()));
+    return done;
+}
+
+bool TWorkspace::copyIni(const QString& iniFile) const
+{
+    if (!makeFolder())
+        return false;
+    QString lineOne;
+    QString lineTwo;
+    QString error;
+    bool done = DbConfig::readIniFile(iniFile, &lineOne, &lineTwo, &error);
+    if (done) {
+        const QString target = QDir(folder()).filePath(IniName);
+        const DbSettings settings = DbConfig::resolve(DbConfig::FixedPrefix + lineOne, lineTwo,
+                                                      QFileInfo(iniFile).absolutePath());
+        if (settings.backend == Backend::Sqlite && QDir::isRelativePath(lineTwo)) {
+            done = writeIni(target, lineOne, settings.sqliteFile, &error);
+        } else {
+            QFile::remove(target);
+            done = QFile::copy(iniFile, target);
+            if (!done)
+                error = QStringLiteral("%1 → %2").arg(iniFile, target);
+        }
+    }
+    if (!done)
+        TDialogs::error(QStringLiteral("無法複製 DBSet.INI：%1").arg(error));
+    return done;
+}
+
+TWorkspaceDlg::TWorkspaceDlg(TWorkspace& workspace, QWidget* parent)
+    : QDialog(parent), m_workspace(workspace), m_folderLabel(new QLabel(this))
+{
+    setObjectName(QStringLiteral("WorkspaceDlg"));
+    setWindowTitle(QStringLiteral("禾嶼圖書出版社庫存系統－工作資料夾"));
+    m_folderLabel->setObjectName(QStringLiteral("FolderLabel"));
+    m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* demo = new QPushButton(QStringLiteral("建立示範資料庫"), this);
+    demo->setObjectName(QStringLiteral("DemoBtn"));
+    auto* ini = new QPushButton(QStringLiteral("選擇 DBSet.INI…"), this);
+    ini->setObjectName(QStringLiteral("IniBtn"));
+    auto* other = new QPushButton(QStringLiteral("變更工作資料夾…"), this);
+    other->setObjectName(QStringLiteral("FolderBtn"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    connect(demo, &QPushButton::clicked, this, &TWorkspaceDlg::DemoBtnClick);
+    connect(ini, &QPushButton::clicked, this, &TWorkspaceDlg::IniBtnClick);
+    connect(other, &QPushButton::clicked, this, &TWorkspaceDlg::FolderBtnClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {demo, ini, other, cancel})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_folderLabel);
+    layout->addLayout(buttons);
+    showFolder();
+}
+
+void TWorkspaceDlg::showFolder()
+{
+    m_folderLabel->setText(
+        QStringLiteral("工作資料夾 %1 沒有 DBSet.INI。\n請建立示範資料庫，或選擇貴公司的 DBSet.INI。")
+            .arg(QDir::toNativeSeparators(m_workspace.folder())));
+}
+
+void TWorkspaceDlg::DemoBtnClick()
+{
+    if (m_workspace.createDemo())
+        accept();
+}
+
+void TWorkspaceDlg::IniBtnClick()
+{
+    QFileDialog dialog(this, QStringLiteral("選擇 DBSet.INI"), QDir::homePath(),
+                       QStringLiteral("DBSet.INI (*.INI *.ini);;*"));
+    dialog.setObjectName(QStringLiteral("IniFileDlg"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    if (m_workspace.copyIni(dialog.selectedFiles().constFirst()))
+        accept();
+}
+
+void TWorkspaceDlg::FolderBtnClick()
+{
+    QFileDialog dialog(this, QStringLiteral("選擇工作資料夾"), m_workspace.folder());
+    dialog.setObjectName(QStringLiteral("FolderDlg"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    m_workspace.remember(dialog.selectedFiles().constFirst());
+    if (m_workspace.hasIni())
+        accept();
+    else
+        showFolder();
+}

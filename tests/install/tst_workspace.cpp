@@ -1,0 +1,240 @@
+#include <functional>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/TWorkspace.h"
+#include "data/DbConfig.h"
+#include "data/Schema.h"
+#include "data/TMainDM.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDb.h"
+
+namespace {
+
+/// Runs @p script on the next modal window of the given type once it shows.
+template <typename Window>
+void whenShown(std::function<void(Window*)> script)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, script] {
+        if (auto* w = qobject_cast<Window*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            script(w);
+        }
+    });
+    poll->start(20);
+}
+
+void click(QWidget* window, const char* button)
+{
+    auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
+    QVERIFY2(b, button);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+/// Picks @p path in the file dialog the button opens.
+void pickIn(QWidget* window, const char* button, const QString& path)
+{
+    whenShown<QFileDialog>([path](QFileDialog* files) {
+        files->selectFile(path);
+        static_cast<QDialog*>(files)->accept(); // as the dialog's own button does
+    });
+    click(window, button);
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+/// The main data module as the program makes it in the current folder; connects and checks the
+/// schema is there.
+bool connectsHere()
+{
+    TMainDM dm;
+    return dm.ConfigureConnection() && dm.MainADOCon.open() && Schema::exists(dm.MainADOCon);
+}
+
+} // namespace
+
+class TestWorkspace : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void defaultIsPerUserDataFolder();
+    void demoChosen();
+    void iniChosen_data() { TestDb::addBackendRows(); }
+    void iniChosen();
+    void cancelledCreatesNothing();
+    void otherFolderRememberedForNextStart();
+    void unusableFolderIsReported();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<QSettings> m_settings;
+    QString m_previousDir;
+    QByteArray m_previousData;
+};
+
+void TestWorkspace::init()
+{
+    m_previousDir = QDir::currentPath();
+    m_previousData = qgetenv("HEYU_DATA_DIR");
+    m_root = std::make_unique<QTemporaryDir>();
+    qputenv("HEYU_DATA_DIR", m_root->filePath("data").toUtf8());
+    m_settings = std::make_unique<QSettings>(m_root->filePath("settings.conf"), QSettings::IniFormat);
+}
+
+void TestWorkspace::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+    m_settings.reset();
+    m_root.reset();
+    if (m_previousData.isNull())
+        qunsetenv("HEYU_DATA_DIR");
+    else
+        qputenv("HEYU_DATA_DIR", m_previousData);
+}
+
+void TestWorkspace::defaultIsPerUserDataFolder()
+{
+    TWorkspace workspace(*m_settings);
+    QCOMPARE(workspace.folder(), m_root->filePath("data"));
+    QVERIFY(!workspace.hasIni());
+}
+
+void TestWorkspace::demoChosen()
+{
+    MessageRecorder recorder;
+    TWorkspace workspace(*m_settings);
+    whenShown<TWorkspaceDlg>([](TWorkspaceDlg* dlg) { click(dlg, "DemoBtn"); });
+    QVERIFY(workspace.enter());
+    QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
+    QCOMPARE(QDir::currentPath(), m_root->filePath("data"));
+    QVERIFY(QFile::exists("heyu-demo.db"));
+    QVERIFY(connectsHere());
+
+    // Only DBSet.INI deleted: the demo database is used again, with the rows it holds.
+    {
+        TMainDM dm;
+        QVERIFY(dm.ConfigureConnection() && dm.MainADOCon.open());
+        QVERIFY(dm.MainADOCon.database().exec("CREATE TABLE KeptMarker (x INTEGER)").isActive());
+    }
+    QVERIFY(QFile::remove("DBSet.INI"));
+    QDir::setCurrent(m_previousDir);
+    whenShown<TWorkspaceDlg>([](TWorkspaceDlg* dlg) { click(dlg, "DemoBtn"); });
+    QVERIFY(workspace.enter());
+    QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
+    TMainDM dm;
+    QVERIFY(dm.ConfigureConnection());
+    QVERIFY2(dm.MainADOCon.open(), qPrintable(dm.MainADOCon.lastErrorText()));
+    QVERIFY(dm.MainADOCon.database().tables().contains("KeptMarker"));
+}
+
+void TestWorkspace::iniChosen()
+{
+    QFETCH(Backend, backend);
+    auto db = TestDb::create(backend);
+    QString error;
+    QVERIFY2(db->loadDemo(&error), qPrintable(error));
+    // The user's file names an embedded database relative to itself; the copy must still find it.
+    const QString iniLineTwo = backend == Backend::Sqlite
+                                   ? QDir(m_root->path()).relativeFilePath(db->settings().sqliteFile)
+                                   : db->iniLineTwo();
+    const QString chosen = m_root->filePath("DBSet.INI");
+    writeFile(chosen, (db->iniLineOne() + "\n" + iniLineTwo + "\n").toUtf8());
+
+    MessageRecorder recorder;
+    TWorkspace workspace(*m_settings);
+    whenShown<TWorkspaceDlg>([chosen](TWorkspaceDlg* dlg) { pickIn(dlg, "IniBtn", chosen); });
+    QVERIFY(workspace.enter());
+    QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
+    QCOMPARE(QDir::currentPath(), m_root->filePath("data"));
+    QVERIFY(QFile::exists("DBSet.INI"));
+    QVERIFY(!QFile::exists("heyu-demo.db"));
+    QVERIFY(connectsHere());
+}
+
+void TestWorkspace::cancelledCreatesNothing()
+{
+    MessageRecorder recorder;
+    TWorkspace workspace(*m_settings);
+    // The file dialog cancelled first, then the workspace dialog.
+    whenShown<TWorkspaceDlg>([](TWorkspaceDlg* dlg) {
+        whenShown<QFileDialog>([dlg](QFileDialog* files) {
+            files->reject();
+            QTimer::singleShot(0, dlg, [dlg] { click(dlg, "CancelBtn"); });
+        });
+        click(dlg, "IniBtn");
+    });
+    QVERIFY(!workspace.enter());
+    QVERIFY(recorder.messages().isEmpty());
+    QCOMPARE(QDir::currentPath(), m_previousDir);
+    QVERIFY(!QFileInfo::exists(m_root->filePath("data")));
+    QVERIFY(!m_settings->contains("workspace/folder"));
+}
+
+void TestWorkspace::otherFolderRememberedForNextStart()
+{
+    const QString other = m_root->filePath("shared office");
+    QVERIFY(QDir().mkpath(other));
+    MessageRecorder recorder;
+    {
+        TWorkspace first(*m_settings);
+        whenShown<TWorkspaceDlg>([other](TWorkspaceDlg* dlg) {
+            whenShown<QFileDialog>([other, dlg](QFileDialog* files) {
+                files->selectFile(other);
+                static_cast<QDialog*>(files)->accept(); // as the dialog's own button does
+                QTimer::singleShot(0, dlg, [dlg] { click(dlg, "DemoBtn"); });
+            });
+            click(dlg, "FolderBtn");
+        });
+        QVERIFY(first.enter());
+    }
+    QCOMPARE(QDir::currentPath(), other);
+    QVERIFY(QFile::exists(QDir(other).filePath("DBSet.INI")));
+    QVERIFY(!QFileInfo::exists(m_root->filePath("data")));
+
+    // The next start goes straight there: no dialog, nothing asked.
+    QDir::setCurrent(m_previousDir);
+    QSettings reread(m_root->filePath("settings.conf"), QSettings::IniFormat);
+    TWorkspace second(reread);
+    QCOMPARE(second.folder(), other);
+    QVERIFY(second.enter());
+    QCOMPARE(QDir::currentPath(), other);
+    QVERIFY(recorder.messages().isEmpty());
+    QVERIFY(connectsHere());
+}
+
+void TestWorkspace::unusableFolderIsReported()
+{
+    // A folder that cannot hold the database: a file stands where the folder should be.
+    writeFile(m_root->filePath("data"), "not a folder");
+    MessageRecorder recorder;
+    TWorkspace workspace(*m_settings);
+    whenShown<TWorkspaceDlg>([](TWorkspaceDlg* dlg) {
+        click(dlg, "DemoBtn");
+        click(dlg, "CancelBtn");
+    });
+    QVERIFY(!workspace.enter());
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(recorder.lastKind(), TDialogs::Kind::Error);
+    QVERIFY2(recorder.last().startsWith(QStringLiteral("無法建立工作資料夾")), qPrintable(recorder.last()));
+    QCOMPARE(QDir::currentPath(), m_previousDir);
+}
+
+QTEST_MAIN(TestWorkspace)
+#include "tst_workspace.moc"
