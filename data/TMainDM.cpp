@@ -343,11 +343,6 @@ int TMainDM::KindOf(const TDataSet& ds) const
 
 // --- shared operations -------------------------------------------------------------------------
 
-bool TMainDM::WriteLog()
-{
-    return WriteLog(LogKind, LogRemark);
-}
-
 bool TMainDM::WriteLog(const QString& kind, const QString& remark, DbError* error)
 {
     const auto r = Procedures::InsLogRec(MainADOCon, m_loginArea, m_loginCode, m_loginName, LogItem, kind, remark);

@@ -90,21 +90,15 @@ public:
     short PrivIndex = 0;
     int DocKind = 0;
     QString LogItem;
-    /// The action and content of a log record a window writes itself with WriteLog() (a transfer,
-    /// a password change). Saves and deletes of the shared datasets never read them: each logs
-    /// its own record, described by its dataset's rule, so no window can log another's remark.
-    QString LogKind;
-    QString LogRemark;
     /// Set before a detail line is saved: the line is new or its BookNo changed.
     bool LineBookChanged = false;
     /// Set before a stock-document header is saved: new, or EComplete differs from the stored value.
     bool CompleteChanged = false;
 
     // --- shared operations ---------------------------------------------------------------------
-    /// One change-log record of LogItem, LogKind and LogRemark for the logged-in user.
-    bool WriteLog();
-    /// One change-log record of LogItem with this action and content; `error` receives why the
-    /// record could not be written.
+    /// One change-log record of LogItem with this action and content for the logged-in user;
+    /// `error` receives why the record could not be written. A save or delete of a shared dataset
+    /// logs itself: its rule describes its own record, so no window can log another's remark.
     bool WriteLog(const QString& kind, const QString& remark, DbError* error = nullptr);
     /// Saves `ds` logging `remark` instead of the content its rule describes (a header completed
     /// by a transfer, a completion cancelled); the remark serves this one save only.

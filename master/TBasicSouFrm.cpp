@@ -506,20 +506,10 @@ bool TBasicSouFrm::DataSetPost1Execute()
     }
     ds.fieldByName(QStringLiteral("WDate")).setValue(QDate::currentDate().startOfDay());
     TField& key = ds.fieldByName(m_settings.keyField);
-    mainDM().LogRemark =
-        key.asString() + QLatin1Char('/') + ds.fieldByName(m_settings.nameField).asString();
-    if (ds.state() == TDataSet::State::Edit && key.isChanged()) {
-        const QString oldKey = key.oldValue().toString();
-        const QString newKey = key.asString();
-        if (TDialogs::confirm(QStringLiteral("編號是否確定修改？"))) {
-            mainDM().LogRemark =
-                QStringLiteral("編號") + oldKey + QStringLiteral("修改為") + newKey;
-        } else {
-            key.setValue(key.oldValue());
-            mainDM().LogRemark =
-                key.asString() + QLatin1Char('/') + ds.fieldByName(m_settings.nameField).asString();
-        }
-    }
+    // The change log describes the record itself (the data layer's rule), the number change too.
+    if (ds.state() == TDataSet::State::Edit && key.isChanged() &&
+        !TDialogs::confirm(QStringLiteral("編號是否確定修改？")))
+        key.setValue(key.oldValue());
     if (!ds.post())
         return false;
     followCount();

@@ -557,7 +557,6 @@ bool stockUp(const Bench::Target& target, const Options& o, const QList<Book>& p
             const qint64 has = s.stock[branch].value(b.no);
             if (has >= low)
                 continue;
-            dm.LogRemark = b.no + QStringLiteral("/期初盤點");
             if (!adj.append() || !adj.fieldByName(QStringLiteral("BookNo")).setValue(b.no) ||
                 !adj.fieldByName(QStringLiteral("Qty")).setValue(high - has) ||
                 !adj.fieldByName(QStringLiteral("BRReason")).setValue(QStringLiteral("期初盤點")) ||
