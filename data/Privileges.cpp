@@ -61,6 +61,18 @@ bool canDeleteMaster(QChar c) { return canDeleteDocument(c) || hexValue(c) >= 12
 
 bool canChangeNumber(QChar c) { return hexValue(c) >= 8; }
 
+MasterButtons masterButtons(QChar c, bool writable)
+{
+    MasterButtons b;
+    if (!writable)
+        return b;
+    b.insert = canInsert(c);
+    b.edit = canUpdateMaster(c);
+    b.postCancel = b.insert || b.edit;
+    b.remove = canDeleteMaster(c);
+    return b;
+}
+
 const QList<Module>& modules()
 {
     static const QList<Module> all = {

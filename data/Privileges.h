@@ -36,6 +36,18 @@ bool canDeleteDocument(QChar c);
 bool canDeleteMaster(QChar c);
 bool canChangeNumber(QChar c);
 
+/// The edit buttons a master-data window shows for the character of its module. A table the
+/// login may not write (a branch's suppliers, agents and classes) shows none, whatever the
+/// character says: they could do nothing.
+struct MasterButtons
+{
+    bool insert = false;
+    bool edit = false;
+    bool postCancel = false;
+    bool remove = false;
+};
+MasterButtons masterButtons(QChar c, bool writable);
+
 struct Module
 {
     int position;

@@ -107,14 +107,13 @@ void TBasicSouFrm::FormCreate()
     root->addWidget(m_statusStrip);
 
     // Edit buttons by the user's right in this module, decided once.
-    const QChar c = mainDM().PrivAt(m_settings.module);
-    const bool canInsert = Privileges::canInsert(c);
-    const bool canEdit = Privileges::canUpdateMaster(c);
-    m_insertBtn->setVisible(canInsert);
-    m_editBtn->setVisible(canEdit);
-    m_postBtn->setVisible(canInsert || canEdit);
-    m_cancelBtn->setVisible(canInsert || canEdit);
-    m_delBtn->setVisible(Privileges::canDeleteMaster(c));
+    const Privileges::MasterButtons shown =
+        Privileges::masterButtons(mainDM().PrivAt(m_settings.module), !master().isReadOnly());
+    m_insertBtn->setVisible(shown.insert);
+    m_editBtn->setVisible(shown.edit);
+    m_postBtn->setVisible(shown.postCancel);
+    m_cancelBtn->setVisible(shown.postCancel);
+    m_delBtn->setVisible(shown.remove);
 
     for (const HistoryButton& h : HistoryButtons) {
         QPushButton* b = findChild<QPushButton*>(QLatin1String(h.name));

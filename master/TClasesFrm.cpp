@@ -100,14 +100,13 @@ void TClasesFrm::FormCreate()
     root->addWidget(m_statusStrip);
 
     // Edit buttons by the user's right on subject classes, decided once.
-    const QChar c = mainDM().PrivAt(SubjectModule);
-    const bool canInsert = Privileges::canInsert(c);
-    const bool canEdit = Privileges::canUpdateMaster(c);
-    m_insertBtn->setVisible(canInsert);
-    m_editBtn->setVisible(canEdit);
-    m_postBtn->setVisible(canInsert || canEdit);
-    m_cancelBtn->setVisible(canInsert || canEdit);
-    m_delBtn->setVisible(Privileges::canDeleteMaster(c));
+    const Privileges::MasterButtons shown =
+        Privileges::masterButtons(mainDM().PrivAt(SubjectModule), !mainDM().ClasesDS.isReadOnly());
+    m_insertBtn->setVisible(shown.insert);
+    m_editBtn->setVisible(shown.edit);
+    m_postBtn->setVisible(shown.postCancel);
+    m_cancelBtn->setVisible(shown.postCancel);
+    m_delBtn->setVisible(shown.remove);
 
     connect(&m_source, &TDataSource::stateChanged, this, &TClasesFrm::MasterDSouStateChange);
 }

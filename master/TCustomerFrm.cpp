@@ -339,7 +339,8 @@ void TCustomerFrm::BPntBitBtnClick()
 
 void TCustomerFrm::BCBitBtnClick()
 {
-    if (!master().isActive() || master().isEmpty() || !reportDM())
+    // An empty list is the report's to answer: it says there is nothing to print.
+    if (!reportDM())
         return;
     runJob([this](ReportProgress* progress) {
         reportDM()->PrintCustomerLabels(master(), progress, 1, 2);

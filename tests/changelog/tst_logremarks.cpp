@@ -100,6 +100,7 @@ struct Env : DemoEnv
     {
         dm->PrivIndex = 2;
         TBookFrm w(context());
+        w.start();
         w.show();
         enterMaster(w, messages, QStringLiteral("BookNameEdit"), entry);
     }
@@ -107,7 +108,7 @@ struct Env : DemoEnv
     {
         dm->PrivIndex = 1;
         TCustomerFrm w(context());
-        w.FormActivate();
+        w.start();
         enterMaster(w, messages, QStringLiteral("CustNameEdit"), entry);
         w.FormClose();
     }

@@ -148,6 +148,9 @@ void TestClasesFrm::branchBrowsesOnly()
 {
     // A branch manager: every right by the string, yet the classes are read-only there.
     ClassWindow w(Backend::Sqlite, "C1", "1FFFFF7777771727");
+    // Buttons that could do nothing are not offered.
+    for (const char* button : {"InsertBitBtn", "EditBitBtn", "PostBitBtn", "CancelBitBtn", "DelBitBtn"})
+        QVERIFY2(w.child<QWidget>(button)->isHidden(), button);
     w.search({{"FClsNoEdit", "ART"}});
     QCOMPARE(w.keys(), QStringList{"ART"});
     w.click("EditBitBtn");

@@ -40,6 +40,7 @@ private slots:
     void deleteAsksFirst();
     void allSubjectsBoxNeedsEditing();
     void printsListAndLabels();
+    void labelsOfNoCustomerSayWhy();
     void labelDialogPrintsCopies();
 };
 
@@ -372,6 +373,14 @@ void TestCustomerFrm::printsListAndLabels()
     QCOMPARE(w.desktop.opened.size(), 2);
     QVERIFY(QFileInfo::exists(w.desktop.opened.last()));
     QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join('|')));
+}
+
+void TestCustomerFrm::labelsOfNoCustomerSayWhy()
+{
+    CustomerWindow w;
+    w.click("BCBitBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"沒有可列印的資料"});
+    QVERIFY(w.desktop.opened.isEmpty());
 }
 
 void TestCustomerFrm::deleteAsksFirst_data()

@@ -131,6 +131,9 @@ void TestVendorFrm::branchManagerBrowsesOnly()
     QVERIFY(w.env.dm->PrivilegeEffects().hiddenItems.contains("ForwarderItem"));
     QVERIFY(w.child<QWidget>("RemarkEdit")->isHidden());
     QVERIFY(w.child<QWidget>("BitBtn1")->isHidden());
+    // Buttons that could do nothing are not offered.
+    for (const char* button : {"InsertBitBtn", "EditBitBtn", "PostBitBtn", "CancelBitBtn", "DelBitBtn"})
+        QVERIFY2(w.child<QWidget>(button)->isHidden(), button);
     w.search({{"FVNoEdit", "V001"}});
     QCOMPARE(w.keys(), QStringList{"V001"});
     w.click("EditBitBtn");
