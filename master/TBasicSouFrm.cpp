@@ -132,6 +132,7 @@ void TBasicSouFrm::FormCreate()
 
     connect(&m_masterSource, &TDataSource::stateChanged, this,
             [this](TDataSet::State state) { MasterDSouStateChange(state); });
+    connect(m_keyEdit, &TDBEditNew::entered, this, &TBasicSouFrm::DBEditNew1Enter);
     m_pages->setCurrentIndex(0);
 }
 
@@ -497,7 +498,7 @@ bool TBasicSouFrm::DataSetPost1Execute()
     emit ds.aboutToPost(&accepted);
     if (!accepted)
         return false;
-    if (!checkBeforePost())
+    if (!checkRequired() || !checkBeforePost())
         return false;
     if (!ds.hasPendingChanges()) {
         ds.cancel();
@@ -515,7 +516,75 @@ bool TBasicSouFrm::DataSetPost1Execute()
     return true;
 }
 
-void TBasicSouFrm::MasterDSouStateChange(TDataSet::State) {}
+bool TBasicSouFrm::checkRequired()
+{
+    TDataSet& ds = master();
+    for (const RequiredField& r : std::as_const(m_settings.required)) {
+        TField& f = ds.fieldByName(r.field);
+        const QString trimmed = f.asString().trimmed();
+        if (trimmed != f.asString())
+            f.setValue(trimmed.isEmpty() ? QVariant() : QVariant(trimmed));
+        if (trimmed.isEmpty()) {
+            TDialogs::warning(r.message);
+            if (auto* editor = findChild<QWidget*>(r.editor))
+                editor->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TBasicSouFrm::canChangeNumber() const
+{
+    return Privileges::canChangeNumber(mainDM().PrivAt(m_settings.module));
+}
+
+void TBasicSouFrm::MasterDSouStateChange(TDataSet::State state)
+{
+    // Without the right to change numbers the key of an existing record stays as it is.
+    if (!m_settings.keyGuardMessage.isEmpty())
+        m_keyEdit->setReadOnly(state == TDataSet::State::Edit && !canChangeNumber());
+}
+
+void TBasicSouFrm::DBEditNew1Enter()
+{
+    if (m_settings.keyGuardMessage.isEmpty() || master().state() != TDataSet::State::Edit ||
+        canChangeNumber())
+        return;
+    TDialogs::warning(m_settings.keyGuardMessage);
+    if (auto* editor = findChild<QWidget*>(m_settings.keyGuardEditor))
+        editor->setFocus();
+}
+
+void TBasicSouFrm::copyToOtherPartner(PartnerRules::Side from)
+{
+    if (currentKey().isEmpty() || master().isEditing())
+        return;
+    const bool toCustomer = from == PartnerRules::Side::Supplier;
+    if (!TDialogs::confirm(toCustomer ? QStringLiteral("確定轉至客戶檔嗎？")
+                                      : QStringLiteral("確定轉至供應商檔嗎？")))
+        return;
+    const QString number = master().fieldByName(m_settings.keyField).asString();
+    const QString failed = QStringLiteral("轉檔失敗，請檢查資料...");
+    const PartnerRules::Match m = PartnerRules::findTarget(
+        mainDM(), toCustomer ? PartnerRules::Side::Customer : PartnerRules::Side::Supplier, number);
+    if (!m.ok) {
+        TDialogs::error(failed);
+        return;
+    }
+    if (m.found && !TDialogs::confirm((toCustomer ? QStringLiteral("客戶資料已存在\n")
+                                                  : QStringLiteral("供應商資料已存在\n")) +
+                                      m.number + QLatin1Char('\n') + m.name + QLatin1Char('\n') +
+                                      m.contact + QLatin1Char('\n') +
+                                      QStringLiteral("確定轉入嗎？")))
+        return;
+    if (PartnerRules::copy(mainDM(), from, number, m_settings.logItem) !=
+        PartnerRules::CopyOutcome::Copied) {
+        TDialogs::error(failed);
+        return;
+    }
+    TDialogs::information(QStringLiteral("轉檔完成"));
+}
 
 // --- history -----------------------------------------------------------------------------------
 

@@ -55,6 +55,7 @@
 #include <QList>
 #include <QWidget>
 
+#include "data/PartnerRules.h"
 #include "widgets/TWindowContext.h"
 #include "data/dataset/TDataSource.h"
 
@@ -94,6 +95,14 @@ public:
         QString objectName; ///< empty: "Find" + column + "Edit"
     };
 
+    /// A field the record cannot be saved without, the warning, and the editor focused then.
+    struct RequiredField
+    {
+        QString field;
+        QString message;
+        QString editor; ///< object name of the field's editor
+    };
+
     struct Settings
     {
         QString caption; ///< window title
@@ -111,6 +120,12 @@ public:
         QList<int> historyButtons; ///< tags of the history buttons shown
         QString basicCaption;      ///< caption of the basic page
         QString logItem;           ///< change-log item name set on activation
+        /// Checked in this order before the child's checkBeforePost(); their text is trimmed.
+        QList<RequiredField> required;
+        /// Without the right to change numbers, entering the key of an existing record warns with
+        /// this text and moves to this editor (object name); the key stays read-only then.
+        QString keyGuardMessage;
+        QString keyGuardEditor;
     };
 
     TBasicSouFrm(const TWindowContext& context, const Settings& settings,
@@ -147,6 +162,9 @@ public:
     void CancelBitBtnClick();
     void DelBitBtnClick();
     void DPntBitBtnClick();
+    /// The key-field guard: without the right to change numbers the key of an existing record
+    /// is not for editing.
+    void DBEditNew1Enter();
 
     /// The key of the current record as text, empty when there is none.
     QString currentKey() const;
@@ -161,6 +179,11 @@ public:
 protected:
     /// State change of MasterDSou; children enable or disable their extra buttons here.
     virtual void MasterDSouStateChange(TDataSet::State state);
+    /// Whether the user may change the number of an existing record in this module.
+    bool canChangeNumber() const;
+    /// Copies the current record into the other partner table (customer to supplier or back)
+    /// after the user confirms, and says how it went.
+    void copyToOtherPartner(PartnerRules::Side from);
     /// The child's checks of a record about to be saved, after the editors handed over their
     /// text: a child shows its message (and may move the focus) and returns false to stop the
     /// save. It may tidy field values (trimming, defaults); the record stays in its edit state.
@@ -201,6 +224,7 @@ protected:
 
 private:
     void FormCreate();
+    bool checkRequired();
     QWidget* buildSearchHeader();
     QWidget* buildBasicPage();
     QWidget* buildListPage();

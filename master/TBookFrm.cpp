@@ -65,6 +65,11 @@ TBasicSouFrm::Settings TBookFrm::bookSettings(const TWindowContext& context)
     s.historyButtons = {1, 2, 3, 4, 5, 6};
     s.basicCaption = QStringLiteral("書籍基本資料");
     s.logItem = LogItems::Books;
+    s.required = {{QStringLiteral("BookNo"), QStringLiteral("請輸入書籍編號"), QStringLiteral("DBEditNew1")},
+                  {QStringLiteral("BookName"), QStringLiteral("請輸入書籍名稱"), QStringLiteral("BookNameEdit")},
+                  {QStringLiteral("VNo"), QStringLiteral("請輸入供應商編號"), QStringLiteral("VNoEdit")}};
+    s.keyGuardMessage = QStringLiteral("無權修改書籍編號");
+    s.keyGuardEditor = QStringLiteral("ORI_CRCombo");
     return s;
 }
 
@@ -109,7 +114,10 @@ void TBookFrm::buildFields()
     };
 
     m_sharedLinks << DBEditNew1()->dataLink();
-    connect(DBEditNew1(), &TDBEditNew::entered, this, &TBookFrm::DBEditNew1Enter);
+    // The subject follows only a number typed anew (DBEditNew1Exit).
+    connect(DBEditNew1(), &TDBEditNew::entered, this, [this] {
+        m_keyOnEnter = master().fieldByName(QStringLiteral("BookNo")).asString();
+    });
     connect(DBEditNew1(), &TDBEditNew::exited, this, &TBookFrm::DBEditNew1Exit);
 
     m_subjectBtn = Widgets::button(QStringLiteral("科別"), QStringLiteral("BitBtn2"), page);
@@ -278,17 +286,6 @@ bool TBookFrm::hasCurrentBook() const
 
 // --- key field ---------------------------------------------------------------------------------
 
-void TBookFrm::DBEditNew1Enter()
-{
-    m_keyOnEnter = master().fieldByName(QStringLiteral("BookNo")).asString();
-    if (master().state() != TDataSet::State::Edit)
-        return;
-    if (Privileges::canChangeNumber(mainDM().PrivAt(BookModule)))
-        return;
-    TDialogs::warning(QStringLiteral("無權修改書籍編號"));
-    m_currency->setFocus();
-}
-
 void TBookFrm::DBEditNew1Exit()
 {
     TDataSet& ds = master();
@@ -315,29 +312,6 @@ void TBookFrm::DBEditNew1Exit()
 bool TBookFrm::checkBeforePost()
 {
     TDataSet& ds = master();
-
-    const struct
-    {
-        const char* field;
-        const char* message;
-        QWidget* control;
-    } required[] = {
-        {"BookNo", "請輸入書籍編號", DBEditNew1()},
-        {"BookName", "請輸入書籍名稱", findChild<QWidget*>(QStringLiteral("BookNameEdit"))},
-        {"VNo", "請輸入供應商編號", findChild<QWidget*>(QStringLiteral("VNoEdit"))},
-    };
-    for (const auto& r : required) {
-        TField& f = ds.fieldByName(QLatin1String(r.field));
-        const QString trimmed = f.asString().trimmed();
-        if (trimmed != f.asString())
-            f.setValue(trimmed.isEmpty() ? QVariant() : QVariant(trimmed));
-        if (trimmed.isEmpty()) {
-            TDialogs::warning(QString::fromUtf8(r.message));
-            if (r.control)
-                r.control->setFocus();
-            return false;
-        }
-    }
     TField& currency = ds.fieldByName(QStringLiteral("ORI_CR"));
     const QString code = currency.asString().trimmed();
     if (code.isEmpty())

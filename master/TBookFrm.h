@@ -27,8 +27,6 @@ public:
 
     void QuBitBtnClick(int tag) override;
 
-    /// Entering the key field: only a user who may change numbers edits an existing one.
-    void DBEditNew1Enter();
     /// Leaving the key field: the number is trimmed and, when it changed, implies the subject.
     void DBEditNew1Exit();
     /// 科別: the subject window on the book's subject.
@@ -47,7 +45,7 @@ public:
 
 protected:
     void MasterDSouStateChange(TDataSet::State state) override;
-    /// Number, name and supplier are required; an empty currency is NT, empty prices are 0.
+    /// An empty currency is NT, empty prices are 0.
     bool checkBeforePost() override;
 
 private:

@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -14,7 +12,6 @@
 #include "data/PartnerRules.h"
 #include "data/Privileges.h"
 #include "data/SearchCondition.h"
-#include "data/SqlDialect.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "data/procedures/CustomerDetail.h"
@@ -58,6 +55,10 @@ TBasicSouFrm::Settings TCustomerFrm::customerSettings(const TWindowContext& cont
     s.historyButtons = {1, 2, 5};
     s.basicCaption = QStringLiteral("客戶基本資料");
     s.logItem = LogItems::Customers;
+    s.required = {{QStringLiteral("CustNo"), QStringLiteral("請輸入客戶編號"), QStringLiteral("DBEditNew1")},
+                  {QStringLiteral("CustName"), QStringLiteral("請輸入客戶名稱"), QStringLiteral("CustNameEdit")}};
+    s.keyGuardMessage = QStringLiteral("無權修改客戶編號");
+    s.keyGuardEditor = QStringLiteral("VIPNoEdit");
     return s;
 }
 
@@ -105,8 +106,6 @@ TCustomerFrm::TCustomerFrm(const TWindowContext& context, QWidget* parent)
     if (dm.PrivAt(SubjectModule) == QLatin1Char('N'))
         m_subjectFindBtn->setVisible(false);
     CustClsNoDS.open();
-
-    connect(DBEditNew1(), &TDBEditNew::entered, this, &TCustomerFrm::DBEditNew1Enter);
 }
 
 TCustomerFrm::~TCustomerFrm() = default;
@@ -256,68 +255,16 @@ void TCustomerFrm::MasterDSouStateChange(TDataSet::State state)
         if (auto* e = qobject_cast<TDBEditNew*>(m_editors.value(f)))
             e->setReadOnly(branchEdit);
     }
-    // Without the right to change numbers the key of an existing customer stays as it is.
-    if (state == TDataSet::State::Edit &&
-        !Privileges::canChangeNumber(mainDM().PrivAt(CustomerModule)))
+    // The branch rule above must not free the key of a user without the right to change it.
+    if (state == TDataSet::State::Edit && !canChangeNumber())
         DBEditNew1()->setReadOnly(true);
-}
-
-void TCustomerFrm::DBEditNew1Enter()
-{
-    if (master().state() != TDataSet::State::Edit)
-        return;
-    if (Privileges::canChangeNumber(mainDM().PrivAt(CustomerModule)))
-        return;
-    TDialogs::warning(QStringLiteral("無權修改客戶編號"));
-    m_editors.value(QStringLiteral("VIPNo"))->setFocus();
-}
-
-bool TCustomerFrm::checkBeforePost()
-{
-    TDataSet& ds = master();
-    for (const auto& [field, message] :
-         {std::pair{QStringLiteral("CustNo"), QStringLiteral("請輸入客戶編號")},
-          std::pair{QStringLiteral("CustName"), QStringLiteral("請輸入客戶名稱")}}) {
-        TField& f = ds.fieldByName(field);
-        const QString trimmed = f.asString().trimmed();
-        if (trimmed != f.asString())
-            f.setValue(trimmed);
-        if (trimmed.isEmpty()) {
-            TDialogs::warning(message);
-            m_editors.value(field)->setFocus();
-            return false;
-        }
-    }
-    return true;
 }
 
 // --- copy to the supplier table ------------------------------------------------------------------
 
 void TCustomerFrm::BitBtn1Click()
 {
-    if (currentKey().isEmpty() || master().isEditing())
-        return;
-    if (!TDialogs::confirm(QStringLiteral("確定轉至供應商檔嗎？")))
-        return;
-    const QString custNo = master().fieldByName(QStringLiteral("CustNo")).asString();
-    const QString failed = QStringLiteral("轉檔失敗，請檢查資料...");
-    const PartnerRules::Match m =
-        PartnerRules::findTarget(mainDM(), PartnerRules::Side::Supplier, custNo);
-    if (!m.ok) {
-        TDialogs::error(failed);
-        return;
-    }
-    if (m.found && !TDialogs::confirm(QStringLiteral("供應商資料已存在\n") + m.number +
-                                      QLatin1Char('\n') + m.name + QLatin1Char('\n') +
-                                      m.contact + QLatin1Char('\n') +
-                                      QStringLiteral("確定轉入嗎？")))
-        return;
-    if (PartnerRules::copy(mainDM(), PartnerRules::Side::Customer, custNo, LogItems::Customers) !=
-        PartnerRules::CopyOutcome::Copied) {
-        TDialogs::error(failed);
-        return;
-    }
-    TDialogs::information(QStringLiteral("轉檔完成"));
+    copyToOtherPartner(PartnerRules::Side::Customer);
 }
 
 // --- printing ----------------------------------------------------------------------------------

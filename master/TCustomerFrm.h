@@ -26,9 +26,6 @@ public:
     enum class SubjectAction { AddAll, AddSelected, DeleteSelected, DeleteAll };
 
     void FormClose() override;
-    /// The key-field guard: a user without the right to change numbers cannot enter it while
-    /// editing.
-    void DBEditNew1Enter();
     void BitBtn1Click(); ///< copy to the supplier table
     void BitBtn2Click(); ///< labels of the current customer
     void BitBtn3Click(); ///< subject search
@@ -42,8 +39,6 @@ public:
 
 protected:
     void MasterDSouStateChange(TDataSet::State state) override;
-    /// Number and name are required, without surrounding blanks.
-    bool checkBeforePost() override;
 
 private:
     static Settings customerSettings(const TWindowContext& context);

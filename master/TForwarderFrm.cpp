@@ -6,8 +6,6 @@
 #include <QTabWidget>
 
 #include "data/LogItems.h"
-#include "data/Privileges.h"
-#include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "master/WebAddress.h"
 #include "reports/TReportDM.h"
@@ -41,6 +39,10 @@ TBasicSouFrm::Settings TForwarderFrm::forwarderSettings(const TWindowContext& co
     s.initialQuery = QStringLiteral("Select * from Forwarder where 0=1");
     s.basicCaption = QStringLiteral("船務商基本資料");
     s.logItem = LogItems::ShippingAgents;
+    s.required = {{QStringLiteral("FNo"), QStringLiteral("請輸入船務商編號"), QStringLiteral("DBEditNew1")},
+                  {QStringLiteral("FName"), QStringLiteral("請輸入船務商名稱"), QStringLiteral("FNameEdit")}};
+    s.keyGuardMessage = QStringLiteral("無權修改船務商編號");
+    s.keyGuardEditor = QStringLiteral("FNameEdit");
     return s;
 }
 
@@ -57,8 +59,6 @@ TForwarderFrm::TForwarderFrm(const TWindowContext& context, QWidget* parent)
          QStringLiteral("FTel"), QStringLiteral("FFax"), QStringLiteral("FAddress")},
         {QStringLiteral("編號"), QStringLiteral("名稱"), QStringLiteral("連絡人"),
          QStringLiteral("電話"), QStringLiteral("傳真"), QStringLiteral("地址")});
-
-    connect(DBEditNew1(), &TDBEditNew::entered, this, &TForwarderFrm::DBEditNew1Enter);
 }
 
 TForwarderFrm::~TForwarderFrm() = default;
@@ -97,42 +97,6 @@ void TForwarderFrm::buildFields()
         Widgets::button(QStringLiteral("清單列印"), QStringLiteral("BPntBitBtn"), page);
     connect(listPrint, &QPushButton::clicked, this, &TForwarderFrm::BPntBitBtnClick);
     basicButtons()->insertWidget(basicButtons()->count() - 1, listPrint);
-}
-
-void TForwarderFrm::MasterDSouStateChange(TDataSet::State state)
-{
-    TBasicSouFrm::MasterDSouStateChange(state);
-    DBEditNew1()->setReadOnly(state == TDataSet::State::Edit &&
-                              !Privileges::canChangeNumber(mainDM().PrivAt(AgentModule)));
-}
-
-void TForwarderFrm::DBEditNew1Enter()
-{
-    if (master().state() != TDataSet::State::Edit)
-        return;
-    if (Privileges::canChangeNumber(mainDM().PrivAt(AgentModule)))
-        return;
-    TDialogs::warning(QStringLiteral("無權修改船務商編號"));
-    m_editors.value(QStringLiteral("FName"))->setFocus();
-}
-
-bool TForwarderFrm::checkBeforePost()
-{
-    TDataSet& ds = master();
-    for (const auto& [field, message] :
-         {std::pair{QStringLiteral("FNo"), QStringLiteral("請輸入船務商編號")},
-          std::pair{QStringLiteral("FName"), QStringLiteral("請輸入船務商名稱")}}) {
-        TField& f = ds.fieldByName(field);
-        const QString trimmed = f.asString().trimmed();
-        if (trimmed != f.asString())
-            f.setValue(trimmed);
-        if (trimmed.isEmpty()) {
-            TDialogs::warning(message);
-            m_editors.value(field)->setFocus();
-            return false;
-        }
-    }
-    return true;
 }
 
 void TForwarderFrm::BitBtn2Click()

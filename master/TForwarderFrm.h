@@ -17,16 +17,8 @@ public:
     explicit TForwarderFrm(const TWindowContext& context, QWidget* parent = nullptr);
     ~TForwarderFrm() override;
 
-    /// The key-field guard: without the right to change numbers an existing agent's number
-    /// cannot be entered.
-    void DBEditNew1Enter();
     void BitBtn2Click();    ///< open the web address
     void BPntBitBtnClick(); ///< agent list
-
-protected:
-    /// The required number and name; shows the message and returns false when one is missing.
-    bool checkBeforePost() override;
-    void MasterDSouStateChange(TDataSet::State state) override;
 
 private:
     static Settings forwarderSettings(const TWindowContext& context);

@@ -8,7 +8,6 @@
 #include "data/LogItems.h"
 #include "data/PartnerRules.h"
 #include "data/Privileges.h"
-#include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "data/procedures/VendorDetail.h"
 #include "master/WebAddress.h"
@@ -53,6 +52,10 @@ TBasicSouFrm::Settings TVendorFrm::vendorSettings(const TWindowContext& context)
     s.historyButtons = {3, 4};
     s.basicCaption = QStringLiteral("供應商基本資料");
     s.logItem = LogItems::Suppliers;
+    s.required = {{QStringLiteral("VNo"), QStringLiteral("請輸入供應商編號"), QStringLiteral("DBEditNew1")},
+                  {QStringLiteral("VName"), QStringLiteral("請輸入供應商名稱"), QStringLiteral("VNameEdit")}};
+    s.keyGuardMessage = QStringLiteral("無權修改供應商編號");
+    s.keyGuardEditor = QStringLiteral("VNameEdit");
     return s;
 }
 
@@ -82,7 +85,6 @@ TVendorFrm::TVendorFrm(const TWindowContext& context, QWidget* parent)
     }
     if (!headOffice || dm.IsDataSetReadOnly(QStringLiteral("CustomerDS")))
         m_toCustomerBtn->setVisible(false);
-    connect(DBEditNew1(), &TDBEditNew::entered, this, &TVendorFrm::DBEditNew1Enter);
 }
 
 TVendorFrm::~TVendorFrm() = default;
@@ -142,66 +144,13 @@ void TVendorFrm::MasterDSouStateChange(TDataSet::State state)
 {
     TBasicSouFrm::MasterDSouStateChange(state);
     m_toCustomerBtn->setEnabled(state == TDataSet::State::Browse);
-    // Without the right to change numbers the key of an existing supplier stays as it is.
-    DBEditNew1()->setReadOnly(state == TDataSet::State::Edit &&
-                              !Privileges::canChangeNumber(mainDM().PrivAt(SupplierModule)));
-}
-
-void TVendorFrm::DBEditNew1Enter()
-{
-    if (master().state() != TDataSet::State::Edit)
-        return;
-    if (Privileges::canChangeNumber(mainDM().PrivAt(SupplierModule)))
-        return;
-    TDialogs::warning(QStringLiteral("無權修改供應商編號"));
-    m_editors.value(QStringLiteral("VName"))->setFocus();
-}
-
-bool TVendorFrm::checkBeforePost()
-{
-    TDataSet& ds = master();
-    for (const auto& [field, message] :
-         {std::pair{QStringLiteral("VNo"), QStringLiteral("請輸入供應商編號")},
-          std::pair{QStringLiteral("VName"), QStringLiteral("請輸入供應商名稱")}}) {
-        TField& f = ds.fieldByName(field);
-        const QString trimmed = f.asString().trimmed();
-        if (trimmed != f.asString())
-            f.setValue(trimmed);
-        if (trimmed.isEmpty()) {
-            TDialogs::warning(message);
-            m_editors.value(field)->setFocus();
-            return false;
-        }
-    }
-    return true;
 }
 
 // --- copy to the customer table ------------------------------------------------------------------
 
 void TVendorFrm::BitBtn1Click()
 {
-    if (currentKey().isEmpty() || master().isEditing())
-        return;
-    if (!TDialogs::confirm(QStringLiteral("確定轉至客戶檔嗎？")))
-        return;
-    const QString vno = master().fieldByName(QStringLiteral("VNo")).asString();
-    const QString failed = QStringLiteral("轉檔失敗，請檢查資料...");
-    const PartnerRules::Match m =
-        PartnerRules::findTarget(mainDM(), PartnerRules::Side::Customer, vno);
-    if (!m.ok) {
-        TDialogs::error(failed);
-        return;
-    }
-    if (m.found && !TDialogs::confirm(QStringLiteral("客戶資料已存在\n") + m.number +
-                                      QLatin1Char('\n') + m.name + QLatin1Char('\n') + m.contact +
-                                      QLatin1Char('\n') + QStringLiteral("確定轉入嗎？")))
-        return;
-    if (PartnerRules::copy(mainDM(), PartnerRules::Side::Supplier, vno, LogItems::Suppliers) !=
-        PartnerRules::CopyOutcome::Copied) {
-        TDialogs::error(failed);
-        return;
-    }
-    TDialogs::information(QStringLiteral("轉檔完成"));
+    copyToOtherPartner(PartnerRules::Side::Supplier);
 }
 
 void TVendorFrm::BitBtn2Click()

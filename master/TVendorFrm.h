@@ -20,16 +20,11 @@ public:
     explicit TVendorFrm(const TWindowContext& context, QWidget* parent = nullptr);
     ~TVendorFrm() override;
 
-    /// The key-field guard: a user without the right to change numbers cannot enter it while
-    /// editing.
-    void DBEditNew1Enter();
     void BitBtn1Click();    ///< copy to the customer table
     void BitBtn2Click();    ///< open the web address
     void BPntBitBtnClick(); ///< supplier list
 
 protected:
-    /// The required number and name; shows the message and returns false when one is missing.
-    bool checkBeforePost() override;
     void MasterDSouStateChange(TDataSet::State state) override;
 
 private:
