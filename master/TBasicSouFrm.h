@@ -9,7 +9,8 @@
  *   Settings            master dataset, module position, key/name fields, search fields (caption,
  *                       column) in order, select prefix/suffix, the query the window starts with,
  *                       history procedure and the history buttons shown (tags 1..6), captions,
- *                       change-log item (the only source of TMainDM::LogItem for the window).
+ *                       change-log item (the only source of TMainDM::LogItem for the window),
+ *                       the required fields and the number guard's message.
  *   start()             called once right after construction (the registry's factories and test
  *                       fixtures do): opens the initial query, runs the first state change and
  *                       activates the window, all of which reach the child's overrides.
@@ -26,13 +27,15 @@
  *   TranDetailDS/SumDS/AllSumDS   the window's history datasets.
  *   runJob(job)         runs a report with the window's progress bar shown while it runs;
  *                       showStatus() the status panel.
+ *   copyToOtherPartner(from)  the copy of a customer into the suppliers or back, asked and
+ *                       reported; the copy itself is PartnerRules::copy.
  * The parts come from widgets/: TSearchBar, TNavigator, TSouGrid, TStatusStrip, TDBEditNew.
  *   TSouGrid            grids of the family: title-click sort with one flag per grid; the
  *                       cursor does not leave a record being edited (nor do the navigators).
  *
  * The save (DataSetPost1Execute) has a fixed order the children cannot change: the editors hand
- * over what is typed, then checkBeforePost() (the child's one hook: show the message, return
- * false to stop), then an unchanged record is cancelled, then the change date and the key-change
+ * over what is typed, then the required fields of Settings, then checkBeforePost() (the child's
+ * one hook: show the message, return false to stop), then an unchanged record is cancelled, then the change date and the key-change
  * question, then the post. Children never emit the dataset's signals themselves.
  *
  * Virtual operations (children call the base version where they add to it):
