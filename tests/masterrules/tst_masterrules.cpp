@@ -366,9 +366,6 @@ void TestMasterRules::customerDelete()
     QVERIFY(!dm.MainADOCon.inTransaction());
 }
 
-QTEST_GUILESS_MAIN(TestMasterRules)
-#include "tst_masterrules.moc"
-
 void TestMasterRules::refusedSaveNamesFieldAndValue_data()
 {
     QTest::addColumn<Backend>("backend");
@@ -454,3 +451,6 @@ void TestMasterRules::failedLogWriteShowsItsCode()
     QCOMPARE(env.logCount(), logs);
     dm.CustomerDS.cancel();
 }
+
+QTEST_GUILESS_MAIN(TestMasterRules)
+#include "tst_masterrules.moc"
