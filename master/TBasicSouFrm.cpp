@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -22,6 +21,7 @@
 #include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
+#include "widgets/MdiActivation.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TEnglishDate.h"
 #include "widgets/TNavigator.h"
@@ -334,17 +334,7 @@ bool TBasicSouFrm::companySelector() const
 void TBasicSouFrm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // As an MDI child the window is activated through its frame.
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (frame && frame != m_frame) {
-        m_frame = frame;
-        connect(frame, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates before, Qt::WindowStates now) {
-                    if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
-                        FormActivate();
-                });
-    }
-    FormActivate();
+    Widgets::followActivation(this, [this] { FormActivate(); });
 }
 
 void TBasicSouFrm::FormActivate()
@@ -403,7 +393,7 @@ bool TBasicSouFrm::eventFilter(QObject* watched, QEvent* event)
 
 void TBasicSouFrm::FindBitBtnClick()
 {
-    SearchCondition condition(mainDM().MainADOCon.backend(), m_settings.searchTable);
+    SearchCondition condition(mainDM().MainADOCon.backend(), master().table());
     for (int i = 0; i < m_settings.searchFields.size(); ++i)
         condition.addText(m_settings.searchFields.at(i).column, m_searchBar->edit(i)->text());
     if (condition.isEmpty()) {

@@ -115,7 +115,6 @@ public:
         QString keyCaption;
         QString nameField; ///< second field: the name
         QList<SearchField> searchFields;
-        QString searchTable;  ///< the table searched (number columns compare as text)
         QString selectPrefix; ///< "Select * from Customer where "
         QString selectSuffix; ///< appended after the conditions (an ordering)
         QString initialQuery; ///< opened by start() when the master is not open yet (no rows)
@@ -273,7 +272,6 @@ private:
     QLabel* m_companyCaption = nullptr;
     QComboBox* m_company = nullptr;
     TStatusStrip* m_statusStrip = nullptr;
-    QWidget* m_frame = nullptr; ///< the MDI frame whose activation is followed
     bool m_historyOpen = false;
     bool m_started = false;
     bool m_closed = false;

@@ -58,7 +58,6 @@ TBasicSouFrm::Settings TBookFrm::bookSettings(const TWindowContext& context)
         {QStringLiteral("條碼"), QStringLiteral("BarCode"), {}},
         {QStringLiteral("出版年"), QStringLiteral("PubYear"), {}},
     };
-    s.searchTable = QStringLiteral("Book");
     s.selectPrefix = QStringLiteral("select * from BOOK where ");
     s.initialQuery = QStringLiteral("select * from BOOK where 0=1");
     s.history = &Procedures::BookDetail;

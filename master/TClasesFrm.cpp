@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,6 +14,7 @@
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
+#include "widgets/MdiActivation.h"
 #include "widgets/TNavigator.h"
 #include "widgets/TSearchBar.h"
 #include "widgets/TSouGrid.h"
@@ -136,16 +136,7 @@ void TClasesFrm::MasterDSouStateChange(TDataSet::State state)
 void TClasesFrm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (frame && frame != m_frame) {
-        m_frame = frame;
-        connect(frame, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates before, Qt::WindowStates now) {
-                    if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
-                        FormActivate();
-                });
-    }
-    FormActivate();
+    Widgets::followActivation(this, [this] { FormActivate(); });
 }
 
 void TClasesFrm::FormActivate()

@@ -66,7 +66,6 @@ private:
     QPushButton* m_cancelBtn = nullptr;
     QPushButton* m_delBtn = nullptr;
     TStatusStrip* m_statusStrip = nullptr;
-    QWidget* m_frame = nullptr;
     bool m_started = false;
     bool m_closed = false;
 };

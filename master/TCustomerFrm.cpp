@@ -48,7 +48,6 @@ TBasicSouFrm::Settings TCustomerFrm::customerSettings(const TWindowContext& cont
         {QStringLiteral("客戶名稱"), QStringLiteral("CustName"), QStringLiteral("FCustNameEdit")},
         {QStringLiteral("連絡人"), QStringLiteral("Contact"), QStringLiteral("FContactEdit")},
         {QStringLiteral("VIP編號"), QStringLiteral("VIPNo"), QStringLiteral("FVIPNoEdit")}};
-    s.searchTable = QStringLiteral("Customer");
     s.selectPrefix = QStringLiteral("Select * from Customer where ");
     s.initialQuery = QStringLiteral("Select * from Customer where 0=1");
     s.history = &Procedures::CustomerDetail;

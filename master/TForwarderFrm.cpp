@@ -34,7 +34,6 @@ TBasicSouFrm::Settings TForwarderFrm::forwarderSettings(const TWindowContext& co
         {QStringLiteral("查詢船務商編號"), QStringLiteral("FNo"), QStringLiteral("FFNoEdit")},
         {QStringLiteral("船務商名稱"), QStringLiteral("FName"), QStringLiteral("FFNameEdit")},
         {QStringLiteral("連絡人"), QStringLiteral("Contact"), QStringLiteral("FContactEdit")}};
-    s.searchTable = QStringLiteral("Forwarder");
     s.selectPrefix = QStringLiteral("Select * from Forwarder where ");
     s.initialQuery = QStringLiteral("Select * from Forwarder where 0=1");
     s.basicCaption = QStringLiteral("船務商基本資料");

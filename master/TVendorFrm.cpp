@@ -44,7 +44,6 @@ TBasicSouFrm::Settings TVendorFrm::vendorSettings(const TWindowContext& context)
         {QStringLiteral("查詢供應商編號"), QStringLiteral("VNo"), QStringLiteral("FVNoEdit")},
         {QStringLiteral("供應商名稱"), QStringLiteral("VName"), QStringLiteral("FVNameEdit")},
         {QStringLiteral("連絡人"), QStringLiteral("Contact"), QStringLiteral("FContactEdit")}};
-    s.searchTable = QStringLiteral("Vendor");
     s.selectPrefix = QStringLiteral("Select * from Vendor where ");
     s.selectSuffix = QStringLiteral(" order by VNo");
     s.initialQuery = QStringLiteral("Select * from Vendor where 0=1");
