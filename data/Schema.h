@@ -67,7 +67,16 @@ struct ViewDef
     QString select; ///< portable SQL
 };
 
-/// The tables of one document kind (`DocKind`).
+/// Whose documents a kind keeps: its partner is a customer or a supplier (or nobody).
+enum class PartySide { None, Customer, Supplier };
+
+/**
+ * @brief Everything the program knows about one document kind (`DocKind`), in one row.
+ *
+ * Tables and numbering serve the procedures; datasets, side, privilege position, change-log item,
+ * menu item, print form and stock sign serve the data module, the windows and the reports. Every
+ * place that needs a fact of a kind reads it here instead of keeping its own list.
+ */
 struct DocKindDef
 {
     int kind = -1;
@@ -75,8 +84,16 @@ struct DocKindDef
     QString detail;                ///< empty for stock adjustments
     QString partner;               ///< partner column of the header, empty when there is none
     bool numberedPerBranch = true; ///< false: `PNo` is unique on its own (head-office inquiries)
+    PartySide party = PartySide::None;
+    QString headerDataSet; ///< the shared dataset of TMainDM holding the headers
+    QString detailDataSet; ///< ... the lines of the current header, empty when none
+    QString totalsDataSet; ///< ... the totals of the current header, empty when none
+    int privIndex = -1;    ///< position of the module's character in the privilege string
+    QString logItem;       ///< the window's caption and change-log item
+    QString menuItem;      ///< object name of the main window's menu item opening the window
+    int printKind = 0;     ///< the standard form of the document (PrintKind), 0 when none
+    int stockSign = 0;     ///< +1 completing brings books in, -1 takes them out, 0 stock stays
 };
-
 /**
  * @brief The one definition of the database, from which both backends' statements are made.
  *
@@ -99,8 +116,12 @@ const QList<TableDef>& tables();
 const TableDef* table(const QString& name);
 const QList<ViewDef>& views();
 
-/// The tables of a document kind, or null for an unknown kind.
+/// Every document kind, by kind code.
+const QList<DocKindDef>& docKinds();
+/// The row of a document kind, or null for an unknown kind.
 const DocKindDef* docKind(int kind);
+/// The kind whose header, line or totals dataset has this name (ignoring case), or null.
+const DocKindDef* docKindOfDataSet(const QString& dataSetName);
 
 /// A branch code may enter column names only when it passes this test.
 bool isValidBranchCode(const QString& code);
