@@ -2,6 +2,8 @@
 
 #include "app/TAccMrgFrm.h"
 #include "app/TLogFrm.h"
+#include "documents/TOrderFrm.h"
+#include "documents/TQuoteFrm.h"
 #include "master/TBookFrm.h"
 #include "master/TClasesFrm.h"
 #include "master/TCustomerFrm.h"
@@ -40,6 +42,16 @@ TWindowRegistry TWindowRegistry::programWindows()
     });
     registry.add(QStringLiteral("RateItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TRateFrm(ctx.mainDM, parent);
+    });
+    registry.add(QStringLiteral("QuoteItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+        auto* w = new TQuoteFrm(ctx, parent);
+        w->start();
+        return w;
+    });
+    registry.add(QStringLiteral("OrderItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+        auto* w = new TOrderFrm(ctx, parent);
+        w->start();
+        return w;
     });
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TAccMrgFrm(ctx.mainDM, parent);

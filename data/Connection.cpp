@@ -279,6 +279,8 @@ void TransactionGuard::rollback()
 {
     if (m_active) {
         m_active = false;
-        m_connection.rollback();
+        // A failed save's own rule may have rolled back already.
+        if (m_connection.inTransaction())
+            m_connection.rollback();
     }
 }

@@ -73,6 +73,18 @@ MasterButtons masterButtons(QChar c, bool writable)
     return b;
 }
 
+DocumentButtons documentButtons(QChar c, bool manager)
+{
+    const int v = hexValue(c);
+    DocumentButtons b;
+    b.insert = v == 1 || v == 3 || v == 5 || v == 7;
+    b.edit = canUpdateDocument(c);
+    b.postCancel = b.insert || b.edit;
+    b.remove = canDeleteDocument(c);
+    b.undoComplete = manager;
+    return b;
+}
+
 const QList<Module>& modules()
 {
     static const QList<Module> all = {

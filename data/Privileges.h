@@ -48,6 +48,19 @@ struct MasterButtons
 };
 MasterButtons masterButtons(QChar c, bool writable);
 
+/// The buttons a document window shows for the character of its module: its bits 1, 2 and 4
+/// grant insert, edit and delete; saving, cancelling and deleting a line come with insert or edit;
+/// only managers may cancel a completion.
+struct DocumentButtons
+{
+    bool insert = false;
+    bool edit = false;
+    bool postCancel = false; ///< also the single-line delete
+    bool remove = false;
+    bool undoComplete = false;
+};
+DocumentButtons documentButtons(QChar c, bool manager);
+
 struct Module
 {
     int position;

@@ -905,6 +905,8 @@ void TMainDM::AttachDetailRules(TDataSet& ds, const QString& detailTable)
         if (!TDialogs::confirm(ConfirmDelete))
             TDataSet::abort();
     };
+    // A line the database refused stays in the grid unsaved, and the user is told why.
+    ds.onPostError = [this](TDataSet& d) { DuplicateCheck(d, Duplicate); };
 }
 
 void TMainDM::AttachFieldRules()

@@ -9,7 +9,8 @@
 
 TSearchBar::TSearchBar(const QList<Field>& fields, QWidget* parent) : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
+    m_row = new QHBoxLayout(this);
+    QHBoxLayout* row = m_row;
     row->setContentsMargins(0, 0, 0, 0);
     for (const Field& f : fields) {
         auto* caption = new QLabel(f.caption, this);
@@ -43,4 +44,10 @@ void TSearchBar::clear()
 {
     for (QLineEdit* e : std::as_const(m_edits))
         e->clear();
+}
+
+void TSearchBar::addControl(QWidget* control)
+{
+    // Before 查詢, 清除 and the closing stretch.
+    m_row->insertWidget(m_row->count() - 3, control);
 }

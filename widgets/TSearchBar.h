@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLineEdit;
 
 /**
@@ -27,6 +28,8 @@ public:
     QStringList texts() const;
     /// Empties every edit.
     void clear();
+    /// Places a further search control (a date, a check box) after the edits, before 查詢.
+    void addControl(QWidget* control);
 
 signals:
     void searchRequested();
@@ -34,4 +37,5 @@ signals:
 
 private:
     QList<QLineEdit*> m_edits;
+    QHBoxLayout* m_row;
 };

@@ -79,6 +79,13 @@ void TSouGrid::followDataSet()
     if (cur.isValid() && cur.row() == row)
         return;
     m_following = true;
-    setCurrentIndex(m_model.index(row, cur.isValid() ? cur.column() : 0));
+    const QModelIndex target = m_model.index(row, cur.isValid() ? cur.column() : 0);
+    // Where several rows may be chosen, the choice is the user's: the record moving does not
+    // select its row.
+    if (selectionMode() == QAbstractItemView::ExtendedSelection ||
+        selectionMode() == QAbstractItemView::MultiSelection)
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    else
+        setCurrentIndex(target);
     m_following = false;
 }

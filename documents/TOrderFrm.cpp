@@ -1,0 +1,73 @@
+#include "documents/TOrderFrm.h"
+
+#include "data/TDialogs.h"
+#include "data/TMainDM.h"
+#include "reports/TReportDM.h"
+#include "widgets/TBoundChoice.h"
+#include "widgets/TDBCheckBox.h"
+#include "widgets/TDBEditNew.h"
+#include "widgets/TDBEnglishDate.h"
+
+namespace {
+
+TTranSouFrm::Settings orderSettings()
+{
+    TTranSouFrm::Settings s;
+    s.numberSearchCaption = QStringLiteral("查詢訂單編號");
+    s.numberCaption = QStringLiteral("訂單編號");
+    s.basicCaption = QStringLiteral("客戶訂單檔");
+    s.partyCaption = QStringLiteral("訂購客戶");
+    s.searchExtras = {{QStringLiteral("原採購號"), QStringLiteral("SOrdNo")}};
+    s.printItems = {QStringLiteral("客戶訂單"), QStringLiteral("撿書單")};
+    s.noDocumentToPrint = QStringLiteral("請選擇列印訂貨單資料");
+    s.conversions = true;
+    return s;
+}
+
+} // namespace
+
+TOrderFrm::TOrderFrm(const TWindowContext& context, QWidget* parent)
+    : TTranSouFrm(context, *Schema::docKind(7), orderSettings(), parent)
+{
+    QWidget* box = partyEdit()->parentWidget();
+    auto* date = new TDBEnglishDate(&masterSource(), QStringLiteral("EDate"), box);
+    date->setObjectName(QStringLiteral("EDate"));
+    auto* source = new TDBEditNew(&masterSource(), QStringLiteral("SOrdNo"), box);
+    source->setObjectName(QStringLiteral("SOrdNo"));
+    source->setReadOnly(true);
+    auto* remark = new TDBEditNew(&masterSource(), QStringLiteral("Remark"), box);
+    remark->setObjectName(QStringLiteral("Remark"));
+    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"), box);
+    complete->setObjectName(QStringLiteral("EComplete"));
+    auto* currency = new TBoundChoice(&masterSource(), QStringLiteral("MKind"), QStringLiteral("台幣"),
+                                      QStringLiteral("外幣"), box);
+    currency->setObjectName(QStringLiteral("MKind"));
+    addField(2, 0, QStringLiteral("訂單日期"), date);
+    addField(2, 1, QStringLiteral("原採購號"), source);
+    addField(3, 0, QStringLiteral("備    註"), remark, 2);
+    addField(4, 0, QString(), complete);
+    addField(4, 1, QString(), currency);
+    // Of an order received over the network only the completion may change.
+    for (QWidget* w : std::initializer_list<QWidget*>{date, remark, currency})
+        guardOnEnter(w);
+}
+
+bool TOrderFrm::networkGuard()
+{
+    if (header().state() != TDataSet::State::Edit ||
+        header().fieldByName(QStringLiteral("SOrdNo")).isNull())
+        return false;
+    TDialogs::error(QStringLiteral("不可修改網路傳來客戶訂單"));
+    header().cancel();
+    return true;
+}
+
+void TOrderFrm::print(int item)
+{
+    if (item == 0) {
+        printStandardForm();
+        return;
+    }
+    if (reportDM())
+        reportDM()->WritePickingList(lines());
+}

@@ -1,0 +1,901 @@
+#include "documents/TTranSouFrm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "data/Conversions.h"
+#include "data/DocumentSearch.h"
+#include "data/LineRules.h"
+#include "data/Privileges.h"
+#include "data/TDialogs.h"
+#include "data/TMainDM.h"
+#include "reports/TReportDM.h"
+#include "widgets/Buttons.h"
+#include "widgets/Jump.h"
+#include "widgets/MdiActivation.h"
+#include "widgets/TDBEditNew.h"
+#include "widgets/TEnglishDate.h"
+#include "widgets/TNavigator.h"
+#include "widgets/TSearchBar.h"
+#include "widgets/TSouGrid.h"
+#include "widgets/TStatusStrip.h"
+
+namespace {
+
+const QString NoCondition = QStringLiteral("請輸入查詢條件");
+const QString NotFound = QStringLiteral("查無資料，請重新查詢");
+const QString QueryFailed = QStringLiteral("無法查詢，請檢查網路");
+
+struct Column
+{
+    const char* field;
+    const char* title;
+};
+
+/// The line columns every kind shows, left to right; a kind's own columns follow 時間.
+const Column LineColumns[] = {
+    {"BarCode", "條碼"},    {"BookNo", "書籍編號"},  {"Price", "售價"},     {"QTY", "數量"},
+    {"Disc", "折扣"},       {"UnSum", "小計"},       {"ORI_CR", "幣別"},    {"rate", "匯率"},
+    {"ETime", "時間"},      {"BookName", "書名"},    {"Author", "作者"},    {"NTPrice", "NT定價"},
+    {"FPrice", "定價"},     {"BPublisher", "出版商"}, {"Stocks", "庫存"},   {"SafeStock", "安全存量"},
+};
+
+/// Columns shown for information only: grey and never typed into.
+const QStringList InfoColumns = {
+    QStringLiteral("UnSum"),   QStringLiteral("ETime"),  QStringLiteral("BookName"),
+    QStringLiteral("Author"),  QStringLiteral("NTPrice"), QStringLiteral("FPrice"),
+    QStringLiteral("BPublisher"), QStringLiteral("Stocks"), QStringLiteral("SafeStock"),
+};
+
+const QStringList LineCurrencies = {
+    QStringLiteral("NT"), QStringLiteral("RMB"), QStringLiteral("US"),  QStringLiteral("GBP"),
+    QStringLiteral("DM"), QStringLiteral("CHF"), QStringLiteral("HK"),  QStringLiteral("EUR"),
+};
+
+const QStringList LabelCurrencies = {
+    QStringLiteral("NT"), QStringLiteral("RMB"), QStringLiteral("US"), QStringLiteral("PD"),
+    QStringLiteral("DM"), QStringLiteral("CHF"), QStringLiteral("HK"),
+};
+
+bool isInside(const QWidget* widget, const QWidget* container)
+{
+    return widget && (widget == container || container->isAncestorOf(widget));
+}
+
+/// The line grid's cells: the book number on yellow, information columns grey and closed to
+/// typing, the currency picked from a list, and Enter moving on as Tab does.
+class LineDelegate : public QStyledItemDelegate
+{
+public:
+    explicit LineDelegate(TSouGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        const QString field = m_grid->fieldName(index.column());
+        if (InfoColumns.contains(field, Qt::CaseInsensitive))
+            return nullptr;
+        if (field.compare(QLatin1String("ORI_CR"), Qt::CaseInsensitive) == 0) {
+            auto* box = new QComboBox(parent);
+            box->setEditable(true);
+            box->addItems(LineCurrencies);
+            return box;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            box->setCurrentText(index.data(Qt::EditRole).toString().trimmed());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, box->currentText().trimmed().toUpper(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString field = m_grid->fieldName(index.column());
+        if (field.compare(QLatin1String("BookNo"), Qt::CaseInsensitive) == 0)
+            option->backgroundBrush = QColor(Qt::yellow);
+        // A red row (under its safety stock) stays red in every column.
+        if (!index.data(Qt::ForegroundRole).isValid() &&
+            InfoColumns.contains(field, Qt::CaseInsensitive))
+            option->palette.setColor(QPalette::Text, Qt::gray);
+    }
+
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                return QStyledItemDelegate::eventFilter(editor, &tab);
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    TSouGrid* m_grid;
+};
+
+} // namespace
+
+TTranSouFrm::TTranSouFrm(const TWindowContext& context, const DocKindDef& kind,
+                         const Settings& settings, QWidget* parent)
+    : QWidget(parent), m_context(context), m_kind(kind), m_settings(settings),
+      m_header(context.mainDM.DataSetByName(kind.headerDataSet)),
+      m_lines(context.mainDM.DataSetByName(kind.detailDataSet)),
+      m_totals(context.mainDM.DataSetByName(kind.totalsDataSet)), m_masterSource(m_header),
+      m_partySource(kind.party == PartySide::Supplier ? &context.mainDM.VenDS
+                                                      : &context.mainDM.CustDS),
+      m_totalsSource(m_totals)
+{
+    Q_ASSERT(m_header && m_lines && m_totals);
+    // Typing does not start an edit: the user presses 新增 or 修改 first.
+    m_masterSource.setAutoEdit(false);
+    FormCreate();
+}
+
+TTranSouFrm::~TTranSouFrm() = default;
+
+TDataSet& TTranSouFrm::party() const
+{
+    return m_kind.party == PartySide::Supplier ? mainDM().VenDS : mainDM().CustDS;
+}
+
+QChar TTranSouFrm::moduleCharacter() const
+{
+    return mainDM().PrivAt(m_kind.privIndex);
+}
+
+void TTranSouFrm::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // A window opened by a jump finds its header open on the document asked for.
+    if (!header().isActive()) {
+        header().setSql(QStringLiteral("Select * from %1 where EComplete=0 and SArea=:SArea order by PNo")
+                            .arg(m_kind.header));
+        header().setParam(QStringLiteral("SArea"), mainDM().LoginArea());
+        header().open();
+    }
+    for (TDataSet* ds : {m_lines, m_totals}) {
+        if (!ds->isActive())
+            ds->open();
+    }
+    MasterDSouStateChange(header().state());
+    FormActivate();
+    showTotals();
+}
+
+// --- layout ----------------------------------------------------------------------------------
+
+void TTranSouFrm::FormCreate()
+{
+    setWindowTitle(m_kind.logItem);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->addWidget(buildSearchBar());
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->addTab(buildBasicPage(), m_settings.basicCaption);
+    m_pages->addTab(buildPrintPage(), QStringLiteral("列  印"));
+    root->addWidget(m_pages, 1);
+
+    m_statusStrip = new TStatusStrip(this);
+    m_statusStrip->setObjectName(QStringLiteral("StatusBar1"));
+    root->addWidget(m_statusStrip);
+
+    applyPrivileges();
+    connect(&m_masterSource, &TDataSource::stateChanged, this,
+            [this](TDataSet::State state) { MasterDSouStateChange(state); });
+    connect(&m_totalsSource, &TDataSource::rowsReset, this, [this] { showTotals(); });
+    connect(&m_totalsSource, &TDataSource::dataChanged, this, [this] { showTotals(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        // Only moves between this window's own controls: a message box opening over the grid
+        // neither leaves nor enters it.
+        if (!isInside(old, this) || !isInside(now, this))
+            return;
+        const bool wasIn = isInside(old, m_grid);
+        const bool isIn = isInside(now, m_grid);
+        if (isIn && !wasIn)
+            DBGrid1Enter();
+        else if (wasIn && !isIn)
+            DBGrid1Exit();
+    });
+    if (!mainDM().RateDS.isActive())
+        mainDM().RateDS.open();
+    m_pages->setCurrentIndex(0);
+}
+
+QWidget* TTranSouFrm::buildSearchBar()
+{
+    QList<TSearchBar::Field> fields = {
+        {m_settings.numberSearchCaption, QStringLiteral("Edit1")},
+        {m_kind.party == PartySide::Supplier ? QStringLiteral("供應商名稱") : QStringLiteral("客戶名稱"),
+         QStringLiteral("Edit2")},
+        {QStringLiteral("書籍編號"), QStringLiteral("Edit3")},
+    };
+    for (int i = 0; i < m_settings.searchExtras.size(); ++i)
+        fields << TSearchBar::Field{m_settings.searchExtras.at(i).caption,
+                                    QStringLiteral("Edit%1").arg(4 + i)};
+    m_searchBar = new TSearchBar(fields, this);
+    m_searchBar->setObjectName(QStringLiteral("Panel1"));
+    m_searchBar->addControl(new QLabel(QStringLiteral("日期起"), m_searchBar));
+    m_fromDate = new TEnglishDate(m_searchBar);
+    m_fromDate->setObjectName(QStringLiteral("EnglishDate1"));
+    m_searchBar->addControl(m_fromDate);
+    m_searchBar->addControl(new QLabel(QStringLiteral("迄"), m_searchBar));
+    m_toDate = new TEnglishDate(m_searchBar);
+    m_toDate->setObjectName(QStringLiteral("EnglishDate2"));
+    m_searchBar->addControl(m_toDate);
+    m_openOnly = new QCheckBox(QStringLiteral("未完成"), m_searchBar);
+    m_openOnly->setObjectName(QStringLiteral("CheckBox1"));
+    m_searchBar->addControl(m_openOnly);
+    for (TEnglishDate* date : {m_fromDate, m_toDate})
+        connect(date, &QLineEdit::returnPressed, this, [this] { FindBitBtnClick(); });
+    connect(m_searchBar, &TSearchBar::searchRequested, this, [this] { FindBitBtnClick(); });
+    connect(m_searchBar, &TSearchBar::clearRequested, this, [this] { ClearBitBtnClick(); });
+    return m_searchBar;
+}
+
+QWidget* TTranSouFrm::buildBasicPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("BasicTabSheet"));
+    auto* column = new QVBoxLayout(page);
+
+    auto* box = new QWidget(page);
+    box->setObjectName(QStringLiteral("ScrollBox1"));
+    m_fields = new QGridLayout(box);
+    m_fields->setContentsMargins(0, 0, 0, 0);
+    auto* number = new TDBEditNew(&m_masterSource, QStringLiteral("PNo"), box);
+    number->setObjectName(QStringLiteral("DBText1"));
+    number->setReadOnly(true);
+    addField(0, 0, m_settings.numberCaption, number);
+    QPushButton* partyBtn = Widgets::button(m_settings.partyCaption, QStringLiteral("BitBtn1"), box);
+    connect(partyBtn, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    m_partyEdit = new TDBEditNew(&m_masterSource, m_kind.partner, box);
+    m_partyEdit->setObjectName(QStringLiteral("DBEditNew1"));
+    m_partyEdit->setCharCase(TDBEditNew::CharCase::Upper);
+    m_fields->addWidget(partyBtn, 0, 2);
+    m_fields->addWidget(m_partyEdit, 0, 3);
+    const bool supplier = m_kind.party == PartySide::Supplier;
+    const auto partyField = [&](int row, int col, const QString& caption, const QString& field,
+                                const QString& name) {
+        auto* edit = new TDBEditNew(&m_partySource, field, box);
+        edit->setObjectName(name);
+        edit->setReadOnly(true);
+        addField(row, col, caption, edit);
+    };
+    partyField(0, 2, supplier ? QStringLiteral("供應商名稱") : QStringLiteral("客戶名稱"),
+               supplier ? QStringLiteral("VName") : QStringLiteral("CustName"),
+               QStringLiteral("PartyName"));
+    partyField(1, 0, QStringLiteral("連 絡 人"), QStringLiteral("Contact"),
+               QStringLiteral("PartyContact"));
+    partyField(1, 1, QStringLiteral("電    話"), supplier ? QStringLiteral("VTel") : QStringLiteral("CTel"),
+               QStringLiteral("PartyTel"));
+    guardOnEnter(m_partyEdit);
+    column->addWidget(box);
+
+    auto* tools = new QWidget(page);
+    tools->setObjectName(QStringLiteral("Panel6"));
+    auto* toolRow = new QHBoxLayout(tools);
+    toolRow->setContentsMargins(0, 0, 0, 0);
+    toolRow->addWidget(new QLabel(QStringLiteral("交易明細"), tools));
+    m_selectAllBtn = Widgets::button(QStringLiteral("全選"), QStringLiteral("SelBitBtn"), tools);
+    m_rateBtn = Widgets::button(QStringLiteral("匯率重建"), QStringLiteral("RateBtn"), tools);
+    QPushButton* moneyBtn = Widgets::button(QStringLiteral("幣別統計"), QStringLiteral("MoneyBtn"), tools);
+    m_countBtn = Widgets::button(QStringLiteral("重新計算"), QStringLiteral("CntBtn"), tools);
+    connect(m_selectAllBtn, &QPushButton::clicked, this, [this] { SelBitBtnClick(); });
+    connect(m_rateBtn, &QPushButton::clicked, this, [this] { RateBtnClick(); });
+    connect(moneyBtn, &QPushButton::clicked, this, [this] { MoneyBtnClick(); });
+    connect(m_countBtn, &QPushButton::clicked, this, [this] { CntBtnClick(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{m_selectAllBtn, m_rateBtn, moneyBtn, m_countBtn})
+        toolRow->addWidget(w);
+    toolRow->addWidget(new QLabel(QStringLiteral("數量合計"), tools));
+    m_sumQty = new QLabel(tools);
+    m_sumQty->setObjectName(QStringLiteral("SumQty"));
+    toolRow->addWidget(m_sumQty);
+    toolRow->addWidget(new QLabel(QStringLiteral("台幣合計"), tools));
+    m_sumPrice = new QLabel(tools);
+    m_sumPrice->setObjectName(QStringLiteral("SumPrice"));
+    toolRow->addWidget(m_sumPrice);
+    toolRow->addStretch(1);
+    column->addWidget(tools);
+
+    buildGrid(page);
+    column->addWidget(m_grid, 1);
+
+    auto* buttons = new QWidget(page);
+    buttons->setObjectName(QStringLiteral("Panel3"));
+    m_buttons = new QHBoxLayout(buttons);
+    m_buttons->setContentsMargins(0, 0, 0, 0);
+    m_buttons->addWidget(new TNavigator(&m_masterSource, QStringLiteral("DBNavigator1"), buttons));
+    const auto add = [&](const QString& text, const QString& name, std::function<void()> run) {
+        QPushButton* b = Widgets::button(text, name, buttons);
+        connect(b, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
+        m_buttons->addWidget(b);
+        return b;
+    };
+    // The edit buttons sit together next to the navigator: a hidden one leaves no gap.
+    m_insertBtn = add(QStringLiteral("新增"), QStringLiteral("InsertBitBtn"), [this] { DataSetInsert1Execute(); });
+    m_editBtn = add(QStringLiteral("修改"), QStringLiteral("EditBitBtn"), [this] { DataSetEdit1Execute(); });
+    m_postBtn = add(QStringLiteral("存檔"), QStringLiteral("PostBitBtn"), [this] { DataSetPost1Execute(); });
+    m_cancelBtn = add(QStringLiteral("取消"), QStringLiteral("CancelBitBtn"), [this] { DataSetCancel1Execute(); });
+    m_lineDelBtn = add(QStringLiteral("單筆刪除"), QStringLiteral("DDelBitBtn"), [this] { DataSetDelete2Execute(); });
+    m_delBtn = add(QStringLiteral("刪除"), QStringLiteral("DelBitBtn"), [this] { DataSetDelete1Execute(); });
+    m_buttons->addStretch(1);
+    m_undoCompleteBtn = add(QStringLiteral("取消完成"), QStringLiteral("CCBitBtn"), [this] { CCActionExecute(); });
+    QPushButton* toPurchase = add(QStringLiteral("轉採購單"), QStringLiteral("InsBuyBtn"), [this] { InsBuyBtnClick(); });
+    QPushButton* toShipment = add(QStringLiteral("轉出貨單"), QStringLiteral("InsExpBtn"), [this] { InsExpBtnClick(); });
+    m_labelsBtn = add(QStringLiteral("列印書條"), QStringLiteral("PntBookBitBtn"), [this] { PntBookBitBtnClick(); });
+    for (QPushButton* b : {toPurchase, toShipment}) {
+        b->setVisible(m_settings.conversions);
+        m_browseButtons << b;
+    }
+    column->addWidget(buttons);
+    return page;
+}
+
+void TTranSouFrm::buildGrid(QWidget* page)
+{
+    m_grid = new TSouGrid(m_lines, QStringLiteral("DBGrid1"), page);
+    QStringList fields;
+    QStringList titles;
+    for (const Column& c : LineColumns) {
+        fields << QLatin1String(c.field);
+        titles << QString::fromUtf8(c.title);
+        if (qstrcmp(c.field, "ETime") == 0) {
+            for (const LineColumn& own : std::as_const(m_settings.lineColumns)) {
+                fields << own.field;
+                titles << own.title;
+            }
+        }
+    }
+    m_grid->setColumns(fields, titles);
+    m_grid->setItemDelegate(new LineDelegate(m_grid));
+    m_grid->setTabKeyNavigation(true);
+    m_grid->dataModel()->rowData = [](const TDataSet& ds, int row, int role) -> QVariant {
+        // A book under its safety stock in this branch shows red.
+        if (role == Qt::ForegroundRole &&
+            ds.value(row, QStringLiteral("Stocks")).toInt() <
+                ds.value(row, QStringLiteral("SafeStock")).toInt())
+            return QColor(Qt::red);
+        return {};
+    };
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    connect(m_grid, &TSouGrid::titleClicked, m_grid, &TSouGrid::titleClick);
+    m_grid->installEventFilter(this);
+}
+
+QWidget* TTranSouFrm::buildPrintPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("PrintTabSheet"));
+    auto* grid = new QGridLayout(page);
+    auto* number = new TDBEditNew(&m_masterSource, QStringLiteral("PNo"), page);
+    number->setObjectName(QStringLiteral("PrintNumber"));
+    number->setReadOnly(true);
+    auto* name = new TDBEditNew(&m_partySource,
+                                m_kind.party == PartySide::Supplier ? QStringLiteral("VName")
+                                                                   : QStringLiteral("CustName"),
+                                page);
+    name->setObjectName(QStringLiteral("PrintPartyName"));
+    name->setReadOnly(true);
+    m_printKind = new QComboBox(page);
+    m_printKind->setObjectName(QStringLiteral("ComboBox1"));
+    m_printKind->addItems(m_settings.printItems);
+    m_printKind->setCurrentIndex(m_settings.printItems.isEmpty() ? -1 : 0);
+    m_labelCurrency = new QComboBox(page);
+    m_labelCurrency->setObjectName(QStringLiteral("MKindCB"));
+    m_labelCurrency->setEditable(true);
+    m_labelCurrency->addItems(LabelCurrencies);
+    m_labelCurrency->setCurrentIndex(0);
+    m_labelCurrency->lineEdit()->setMaxLength(3);
+    connect(m_labelCurrency->lineEdit(), &QLineEdit::textEdited, m_labelCurrency,
+            [this](const QString& text) {
+                if (text != text.toUpper()) {
+                    const int at = m_labelCurrency->lineEdit()->cursorPosition();
+                    m_labelCurrency->lineEdit()->setText(text.toUpper());
+                    m_labelCurrency->lineEdit()->setCursorPosition(at);
+                }
+            });
+    m_printBtn = Widgets::button(QStringLiteral("列印"), QStringLiteral("PntBitBtn"), page);
+    connect(m_printBtn, &QPushButton::clicked, this, [this] { PntBitBtnClick(); });
+    const auto caption = [page](const QString& text) { return new QLabel(text, page); };
+    grid->addWidget(caption(m_settings.numberCaption), 0, 0);
+    grid->addWidget(number, 0, 1);
+    grid->addWidget(caption(m_kind.party == PartySide::Supplier ? QStringLiteral("供應商名稱")
+                                                               : QStringLiteral("客戶名稱")),
+                    1, 0);
+    grid->addWidget(name, 1, 1);
+    grid->addWidget(caption(QStringLiteral("報表種類")), 2, 0);
+    grid->addWidget(m_printKind, 2, 1);
+    m_printButtons = new QHBoxLayout();
+    m_printButtons->addWidget(m_printBtn);
+    grid->addLayout(m_printButtons, 3, 1);
+    grid->addWidget(caption(QStringLiteral("書條幣別")), 4, 0);
+    grid->addWidget(m_labelCurrency, 4, 1);
+    grid->setRowStretch(5, 1);
+    grid->setColumnStretch(2, 1);
+    return page;
+}
+
+void TTranSouFrm::applyPrivileges()
+{
+    const QChar c = moduleCharacter();
+    const Privileges::DocumentButtons shown =
+        Privileges::documentButtons(c, Privileges::isManager(mainDM().LoginPriv()));
+    m_insertBtn->setVisible(shown.insert);
+    m_editBtn->setVisible(shown.edit);
+    m_postBtn->setVisible(shown.postCancel);
+    m_cancelBtn->setVisible(shown.postCancel);
+    m_lineDelBtn->setVisible(shown.postCancel);
+    m_delBtn->setVisible(shown.remove);
+    // A module character "0" browses and prints only.
+    const bool browseOnly = c == QLatin1Char('0');
+    m_undoCompleteBtn->setVisible(shown.undoComplete && !browseOnly);
+    if (browseOnly) {
+        for (QPushButton* b : std::as_const(m_browseButtons))
+            b->setVisible(false);
+    }
+}
+
+void TTranSouFrm::addField(int row, int column, const QString& caption, QWidget* editor, int span)
+{
+    auto* label = new QLabel(caption, editor->parentWidget());
+    label->setBuddy(editor);
+    if (!editor->objectName().isEmpty())
+        label->setObjectName(editor->objectName() + QStringLiteral("Label"));
+    m_fields->addWidget(label, row, column * 2);
+    m_fields->addWidget(editor, row, column * 2 + 1, 1, span * 2 - 1);
+}
+
+void TTranSouFrm::guardOnEnter(QWidget* editor)
+{
+    m_guarded << editor;
+    editor->installEventFilter(this);
+    for (QWidget* child : editor->findChildren<QWidget*>()) {
+        m_guarded << child;
+        child->installEventFilter(this);
+    }
+}
+
+QPushButton* TTranSouFrm::addToolButton(const QString& text, const QString& objectName)
+{
+    QPushButton* b = Widgets::button(text, objectName, m_buttons->parentWidget());
+    // Beside the conversions, before 列印書條.
+    m_buttons->insertWidget(m_buttons->indexOf(m_labelsBtn), b);
+    m_browseButtons << b;
+    if (moduleCharacter() == QLatin1Char('0'))
+        b->setVisible(false);
+    b->setEnabled(header().state() == TDataSet::State::Browse ||
+                  header().state() == TDataSet::State::Inactive);
+    return b;
+}
+
+QLineEdit* TTranSouFrm::searchEdit(int index) const
+{
+    return m_searchBar->edit(index);
+}
+
+void TTranSouFrm::showStatus(const QString& text)
+{
+    m_statusStrip->showStatus(text);
+}
+
+void TTranSouFrm::runJob(const std::function<void(ReportProgress*)>& job)
+{
+    m_statusStrip->run(job);
+}
+
+void TTranSouFrm::showTotals()
+{
+    const bool row = totals().isActive() && totals().recNo() >= 0;
+    m_sumQty->setText(row ? totals().fieldByName(QStringLiteral("SumQty")).displayText() : QString());
+    m_sumPrice->setText(row ? totals().fieldByName(QStringLiteral("SumPrice")).displayText()
+                            : QString());
+}
+
+bool TTranSouFrm::hasDocument() const
+{
+    return header().isActive() && header().recNo() >= 0 &&
+           !header().fieldByName(QStringLiteral("PNo")).isNull();
+}
+
+// --- activation and closing --------------------------------------------------------------------
+
+void TTranSouFrm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Widgets::followActivation(this, [this] { FormActivate(); });
+}
+
+void TTranSouFrm::useKind()
+{
+    mainDM().DocKind = m_kind.kind;
+    mainDM().LogItem = m_kind.logItem;
+}
+
+void TTranSouFrm::FormActivate()
+{
+    useKind();
+    mainDM().LinkPartner(header());
+}
+
+void TTranSouFrm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TTranSouFrm::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    for (TDataSet* ds : {m_header, m_lines, m_totals, &mainDM().ComDS, &party()})
+        ds->close();
+}
+
+bool TTranSouFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && m_guarded.contains(watched)) {
+        runGuard();
+    } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(m_grid, &tab);
+            return true;
+        }
+        if (key->key() == Qt::Key_Down && header().isEditing() && !runGuard() &&
+            lines().recNo() == lines().recordCount() - 1) {
+            appendLine();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TTranSouFrm::runGuard()
+{
+    return header().isActive() && networkGuard();
+}
+
+// --- search ------------------------------------------------------------------------------------
+
+void TTranSouFrm::FindBitBtnClick()
+{
+    DocumentSearch::Fields f;
+    f.number = searchEdit(0)->text();
+    f.partyName = searchEdit(1)->text();
+    f.bookNo = searchEdit(2)->text();
+    for (int i = 0; i < m_settings.searchExtras.size(); ++i)
+        f.extras << DocumentSearch::Extra{m_settings.searchExtras.at(i).column,
+                                          searchEdit(3 + i)->text()};
+    f.from = m_fromDate->date();
+    f.to = m_toDate->date();
+    f.uncompleted = m_openOnly->isChecked();
+    if (!DocumentSearch::HasCondition(f)) {
+        TDialogs::information(NoCondition);
+        return;
+    }
+    // A search never throws away a document being typed.
+    if (header().isEditing())
+        return;
+    DocumentSearch::Apply(header(), m_kind, mainDM().LoginArea(), f);
+    if (!header().open()) {
+        TDialogs::error(QueryFailed);
+        return;
+    }
+    if (header().isEmpty()) {
+        showStatus(QString());
+        TDialogs::warning(NotFound);
+        return;
+    }
+    showStatus(QStringLiteral("資料筆數: ") + QString::number(header().recordCount()));
+}
+
+void TTranSouFrm::ClearBitBtnClick()
+{
+    m_searchBar->clear();
+    m_fromDate->setDate(QDate());
+    m_toDate->setDate(QDate());
+    m_openOnly->setChecked(false);
+}
+
+// --- editing -----------------------------------------------------------------------------------
+
+void TTranSouFrm::DataSetInsert1Execute()
+{
+    useKind();
+    if (!header().isActive() || header().isEditing())
+        return;
+    if (!header().append())
+        return;
+    header().fieldByName(QStringLiteral("SArea")).setValue(mainDM().LoginArea());
+    header().fieldByName(QStringLiteral("EDate")).setValue(QDate::currentDate().startOfDay());
+    header().fieldByName(QStringLiteral("MKind")).setValue(false);
+    header().fieldByName(QStringLiteral("EComplete")).setValue(false);
+    newDocumentDefaults(header());
+    m_partyEdit->setFocus();
+}
+
+void TTranSouFrm::DataSetEdit1Execute()
+{
+    useKind();
+    if (header().state() != TDataSet::State::Browse || header().isEmpty())
+        return;
+    // A completed document stays as it is.
+    if (header().fieldByName(QStringLiteral("EComplete")).asBoolean())
+        return;
+    header().edit();
+}
+
+bool TTranSouFrm::DataSetPost1Execute()
+{
+    useKind();
+    if (lines().isEditing() && !lines().post())
+        return false;
+    if (!header().isEditing())
+        return false;
+    // Text still being typed belongs to the header before anything is checked.
+    bool accepted = true;
+    emit header().aboutToPost(&accepted);
+    if (!accepted || !checkBeforePost())
+        return false;
+    if (!header().hasPendingChanges()) {
+        header().cancel();
+        return false;
+    }
+    TField& partner = header().fieldByName(m_kind.partner);
+    const QString number = partner.asString().trimmed();
+    if (number != partner.asString())
+        partner.setValue(number.isEmpty() ? QVariant() : QVariant(number));
+    if (number.isEmpty()) {
+        TDialogs::warning(QStringLiteral("請輸入編號"));
+        m_partyEdit->setFocus();
+        return false;
+    }
+    return header().post();
+}
+
+void TTranSouFrm::DataSetCancel1Execute()
+{
+    if (lines().isEditing())
+        lines().cancel();
+    if (header().isEditing())
+        header().cancel();
+}
+
+void TTranSouFrm::DataSetDelete1Execute()
+{
+    useKind();
+    if (header().state() != TDataSet::State::Browse || !hasDocument())
+        return;
+    header().remove();
+}
+
+void TTranSouFrm::DataSetDelete2Execute()
+{
+    useKind();
+    if (!header().isEditing() || runGuard())
+        return;
+    if (lines().isActive() && lines().recNo() >= 0)
+        lines().remove();
+}
+
+void TTranSouFrm::CCActionExecute()
+{
+    useKind();
+    if (header().state() == TDataSet::State::Browse)
+        mainDM().UndoComplete(header());
+}
+
+void TTranSouFrm::MasterDSouStateChange(TDataSet::State state)
+{
+    const bool editing = state == TDataSet::State::Edit || state == TDataSet::State::Insert;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_undoCompleteBtn, m_printBtn, m_selectAllBtn,
+                                                      m_countBtn, m_labelsBtn})
+        w->setEnabled(!editing);
+    for (QPushButton* b : std::as_const(m_browseButtons))
+        b->setEnabled(!editing);
+    m_rateBtn->setEnabled(editing);
+    m_grid->dataModel()->setEditable(editing);
+    if (editing) {
+        m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                                QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    } else {
+        m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+    stateChanged(state);
+}
+
+// --- the line grid -----------------------------------------------------------------------------
+
+void TTranSouFrm::DBGrid1Enter()
+{
+    if (runGuard())
+        return;
+    // A new header is numbered before its first line, and stays open for the lines.
+    if (header().isEditing() && header().hasPendingChanges()) {
+        if (!DataSetPost1Execute())
+            return;
+        DataSetEdit1Execute();
+    }
+    if (header().isEditing() && lines().isActive() && lines().isEmpty())
+        appendLine();
+}
+
+void TTranSouFrm::DBGrid1Exit()
+{
+    if (lines().isEditing() && lines().hasPendingChanges())
+        lines().post();
+}
+
+void TTranSouFrm::appendLine()
+{
+    if (!header().isEditing() || header().state() == TDataSet::State::Insert)
+        return;
+    if (lines().state() == TDataSet::State::Insert && !lines().hasPendingChanges())
+        return;
+    if (lines().isEditing() && !lines().post())
+        return;
+    lines().append();
+}
+
+void TTranSouFrm::DBGrid1DblClick()
+{
+    const QModelIndex cell = m_grid->currentIndex();
+    if (!cell.isValid() || m_grid->fieldName(cell.column()).toUpper() != QLatin1String("BOOKNO"))
+        return;
+    const QString bookNo = cell.data(Qt::DisplayRole).toString().trimmed();
+    if (!bookNo.isEmpty())
+        Jump::toBook(m_context, bookNo);
+}
+
+QList<int> TTranSouFrm::selectedLines() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TTranSouFrm::SelBitBtnClick()
+{
+    if (!lines().isActive() || lines().isEmpty())
+        return;
+    m_grid->selectAll();
+    lines().first();
+}
+
+void TTranSouFrm::CntBtnClick()
+{
+    totals().requery();
+    showTotals();
+}
+
+void TTranSouFrm::RateBtnClick()
+{
+    if (runGuard())
+        return;
+    if (!TDialogs::confirm(QStringLiteral("是否以目前匯率重新計算？")))
+        return;
+    if (lines().isEditing() && !lines().post())
+        return;
+    LineRules::RebuildRates(lines(), mainDM().RateDS);
+}
+
+void TTranSouFrm::MoneyBtnClick()
+{
+    const QString text = LineRules::CurrencySummary(lines());
+    if (!text.isEmpty())
+        TDialogs::information(QStringLiteral("幣別統計:\r\r") + text);
+}
+
+void TTranSouFrm::PntBookBitBtnClick()
+{
+    if (!hasDocument() || !reportDM())
+        return;
+    const QList<int> rows = selectedLines();
+    if (rows.isEmpty()) {
+        TDialogs::information(QStringLiteral("未選擇要列印的資料"));
+        return;
+    }
+    reportDM()->PrintBookLabels(
+        lines(), rows, m_labelCurrency->currentText(),
+        TEnglishDate::formatDate(header().fieldByName(QStringLiteral("EDate")).value().toDate()));
+    m_grid->clearSelection();
+}
+
+// --- conversions, printing, jumps ----------------------------------------------------------------
+
+void TTranSouFrm::InsBuyBtnClick()
+{
+    useKind();
+    if (!hasDocument() || header().isEditing())
+        return;
+    Conversions::ToPurchase(mainDM(), header(), lines(), selectedLines());
+    m_grid->clearSelection();
+}
+
+void TTranSouFrm::InsExpBtnClick()
+{
+    useKind();
+    if (header().isEditing())
+        return;
+    Conversions::ToShipment(mainDM(), header());
+}
+
+void TTranSouFrm::PntBitBtnClick()
+{
+    if (!hasDocument()) {
+        TDialogs::information(m_settings.noDocumentToPrint);
+        return;
+    }
+    if (m_printKind->currentIndex() < 0) {
+        TDialogs::information(QStringLiteral("請選擇列印報表總類"));
+        return;
+    }
+    print(m_printKind->currentIndex());
+}
+
+void TTranSouFrm::printStandardForm()
+{
+    if (!reportDM())
+        return;
+    totals().requery();
+    showTotals();
+    const PartnerSide side =
+        m_kind.party == PartySide::Supplier ? PartnerSide::Supplier : PartnerSide::Customer;
+    runJob([&](ReportProgress* progress) {
+        reportDM()->PrintDocument(header(), lines(), side, PrintKind(m_kind.printKind), progress,
+                                  totals());
+    });
+}
+
+void TTranSouFrm::BitBtn1Click()
+{
+    TField& partner = header().fieldByName(m_kind.partner);
+    const QString number = partner.asString().trimmed();
+    if (header().isEditing() && number != partner.asString())
+        partner.setValue(number.isEmpty() ? QVariant() : QVariant(number));
+    Jump::toPartner(m_context, m_kind.party, number);
+}

@@ -1,0 +1,293 @@
+// What every document window shares, run over each kind: the buttons a login sees, browse and
+// edit states, saving a new header before its lines, the line tools and the grid's colours.
+
+#include <QtTest>
+
+#include "DocumentWindow.h"
+#include "data/TMainDM.h"
+#include "documents/TOrderFrm.h"
+#include "documents/TQuoteFrm.h"
+
+namespace {
+
+/// Runs `test` on a window of document kind `kind`, made with the fixture's arguments.
+template <typename Test, typename... Args> void onWindow(int kind, Test&& test, Args&&... args)
+{
+    switch (kind) {
+    case 1: {
+        DocumentWindow<TQuoteFrm> w(std::forward<Args>(args)...);
+        test(w);
+        break;
+    }
+    case 7: {
+        DocumentWindow<TOrderFrm> w(std::forward<Args>(args)...);
+        test(w);
+        break;
+    }
+    default:
+        QFAIL("no window for this kind");
+    }
+}
+
+/// The kinds with a window, as test rows.
+void addKindRows(const char* name)
+{
+    for (int kind : {1, 7})
+        QTest::newRow(qPrintable(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(kind))) << kind;
+}
+
+/// An open and a completed document of C0 of each kind in the demo company.
+constexpr int OpenDocument = 1;
+constexpr int CompletedDocument = 2;
+
+} // namespace
+
+class TestDocumentWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buttons_data();
+    void buttons();
+    void completedStaysInBrowse_data() { QTest::addColumn<int>("kind"); addKindRows("kind"); }
+    void completedStaysInBrowse();
+    void newHeaderBeforeItsLines_data();
+    void newHeaderBeforeItsLines();
+    void redRows();
+    void rebuildRates_data();
+    void rebuildRates();
+    void rebuildRatesAllOrNone_data() { TestDb::addBackendRows(); }
+    void rebuildRatesAllOrNone();
+    void currencySummary();
+    void statesAndLabels();
+};
+
+void TestDocumentWindow::buttons_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QChar>("module");
+    QTest::addColumn<bool>("manager");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList conversions = {"InsBuyBtn", "InsExpBtn"};
+    for (int kind : {1, 7}) {
+        const QString k = QString::number(kind);
+        QTest::newRow(qPrintable(k + "_0_manager")) << kind << QChar('0') << true << QStringList{};
+        QTest::newRow(qPrintable(k + "_1_manager"))
+            << kind << QChar('1') << true
+            << (QStringList{"InsertBitBtn", "PostBitBtn", "CancelBitBtn", "DDelBitBtn", "CCBitBtn"} + conversions);
+        QTest::newRow(qPrintable(k + "_1_clerk"))
+            << kind << QChar('1') << false
+            << (QStringList{"InsertBitBtn", "PostBitBtn", "CancelBitBtn", "DDelBitBtn"} + conversions);
+        QTest::newRow(qPrintable(k + "_6_clerk"))
+            << kind << QChar('6') << false
+            << (QStringList{"EditBitBtn", "PostBitBtn", "CancelBitBtn", "DDelBitBtn", "DelBitBtn"} + conversions);
+        QTest::newRow(qPrintable(k + "_7_manager"))
+            << kind << QChar('7') << true
+            << (QStringList{"InsertBitBtn", "EditBitBtn", "PostBitBtn", "CancelBitBtn", "DDelBitBtn",
+                            "DelBitBtn", "CCBitBtn"} + conversions);
+    }
+}
+
+void TestDocumentWindow::buttons()
+{
+    QFETCH(int, kind);
+    QFETCH(QChar, module);
+    QFETCH(bool, manager);
+    QFETCH(QStringList, shown);
+    QString priv = DemoEnv::AdminPriv;
+    priv[0] = manager ? '1' : '0';
+    priv[Schema::docKind(kind)->privIndex] = module;
+    onWindow(
+        kind,
+        [&](auto& w) {
+            const QStringList all = {"InsertBitBtn", "EditBitBtn", "PostBitBtn", "CancelBitBtn",
+                                     "DDelBitBtn",   "DelBitBtn",  "CCBitBtn",   "InsBuyBtn",
+                                     "InsExpBtn"};
+            QStringList visible;
+            for (const QString& name : all) {
+                if (!w.template child<QPushButton>(name)->isHidden())
+                    visible << name;
+            }
+            QCOMPARE(visible, shown);
+            // Everyone may print book labels and add up the currencies.
+            QVERIFY(!w.template child<QPushButton>("PntBookBitBtn")->isHidden());
+            QVERIFY(!w.template child<QPushButton>("MoneyBtn")->isHidden());
+        },
+        Backend::Sqlite, QStringLiteral("C0"), priv);
+}
+
+void TestDocumentWindow::completedStaysInBrowse()
+{
+    QFETCH(int, kind);
+    onWindow(kind, [](auto& w) {
+        w.open(CompletedDocument);
+        QVERIFY(w.header().fieldByName("EComplete").asBoolean());
+        w.click("EditBitBtn");
+        QCOMPARE(w.header().state(), TDataSet::State::Browse);
+        QVERIFY(w.messages.texts().isEmpty());
+        // The conversions stay usable on it; the grid stays read-only.
+        QVERIFY(w.template child<QPushButton>("InsExpBtn")->isEnabled());
+        QVERIFY(!w.grid()->dataModel()->isEditable());
+    });
+}
+
+void TestDocumentWindow::newHeaderBeforeItsLines_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<int>("kind");
+    TestDb::addBackendCases([](const TestDb::CaseRow& row) {
+        row("quotation") << 1;
+        row("order") << 7;
+    });
+}
+
+void TestDocumentWindow::newHeaderBeforeItsLines()
+{
+    QFETCH(Backend, backend);
+    QFETCH(int, kind);
+    onWindow(kind, [kind](auto& w) {
+        const DocKindDef& def = *Schema::docKind(kind);
+        w.show();
+        const int headers = w.env.scalar("select count(*) from " + def.header).toInt();
+        w.click("InsertBitBtn");
+        QCOMPARE(w.header().state(), TDataSet::State::Insert);
+        QCOMPARE(w.header().fieldByName("SArea").asString(), QStringLiteral("C0"));
+        QCOMPARE(w.header().fieldByName("EDate").value().toDate(), QDate::currentDate());
+        QVERIFY(!w.header().fieldByName("EComplete").asBoolean());
+
+        // Without a party neither the save nor the grid numbers the header.
+        w.click("PostBitBtn");
+        QCOMPARE(w.messages.texts(), QStringList{"請輸入編號"});
+        w.enterGrid();
+        QCOMPARE(w.messages.texts(), (QStringList{"請輸入編號", "請輸入編號"}));
+        QCOMPARE(w.header().state(), TDataSet::State::Insert);
+        QCOMPARE(w.env.scalar("select count(*) from " + def.header).toInt(), headers);
+
+        // With one, entering the grid numbers it and keeps it open for the first line.
+        w.typeParty("a0001");
+        w.enterGrid();
+        QCOMPARE(w.header().state(), TDataSet::State::Edit);
+        const int pno = w.header().fieldByName("PNo").asInteger();
+        QVERIFY(pno > 0);
+        QCOMPARE(w.env.scalar("select CustNo from " + def.header + " where SArea='C0' and PNo=?", {pno})
+                     .toString().trimmed(),
+                 QStringLiteral("A0001"));
+        QCOMPARE(w.lines().state(), TDataSet::State::Insert);
+        w.messages.clear();
+        QVERIFY(w.typeCell("BookNo", "HY0001"));
+        QVERIFY(w.typeCell("QTY", "3"));
+        w.click("PostBitBtn");
+        QCOMPARE(w.header().state(), TDataSet::State::Browse);
+        QCOMPARE(w.env.scalar("select Qty from " + def.detail + " where SArea='C0' and PNo=? and BookNo='HY0001'",
+                              {pno}).toInt(),
+                 3);
+    }, backend);
+}
+
+void TestDocumentWindow::redRows()
+{
+    DocumentWindow<TQuoteFrm> w;
+    w.env.exec("update Book set StockC0=3, SStockC0=5 where BookNo='HY0001'");
+    w.env.exec("update Book set StockC0=5, SStockC0=5 where BookNo='QH0101'");
+    w.open(OpenDocument);
+    QCOMPARE(w.lines().recordCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const QString book = w.lines().value(row, "BookNo").toString().trimmed();
+        const QVariant colour = w.grid()->dataModel()->index(row, 1).data(Qt::ForegroundRole);
+        QCOMPARE(colour.isValid() && colour.value<QColor>() == QColor(Qt::red), book == "HY0001");
+    }
+}
+
+void TestDocumentWindow::rebuildRates_data()
+{
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<double>("rate");
+    QTest::newRow("NT") << "NT" << 1.0;
+    QTest::newRow("known") << "US" << 31.5;
+    QTest::newRow("lower_case") << "gbp" << 41.32;
+    QTest::newRow("unknown") << "XYZ" << 1.0;
+}
+
+void TestDocumentWindow::rebuildRates()
+{
+    QFETCH(QString, currency);
+    QFETCH(double, rate);
+    DocumentWindow<TQuoteFrm> w;
+    w.env.exec("update QuoteDetail set ORI_CR=?, rate=7 where SArea='C0' and PNo=1", {currency});
+    w.open(OpenDocument);
+    w.click("EditBitBtn");
+    w.messages.answer({false});
+    w.click("RateBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"是否以目前匯率重新計算？"});
+    QCOMPARE(w.env.scalar("select max(rate) from QuoteDetail where SArea='C0' and PNo=1").toDouble(), 7.0);
+    w.messages.answer({true});
+    w.click("RateBtn");
+    QCOMPARE(w.env.scalar("select min(rate) from QuoteDetail where SArea='C0' and PNo=1").toDouble(), rate);
+    QCOMPARE(w.env.scalar("select max(rate) from QuoteDetail where SArea='C0' and PNo=1").toDouble(), rate);
+    QCOMPARE(w.lines().value(0, "rate").toDouble(), rate);
+}
+
+void TestDocumentWindow::rebuildRatesAllOrNone()
+{
+    QFETCH(Backend, backend);
+    DocumentWindow<TQuoteFrm> w(backend);
+    w.env.exec("update QuoteDetail set ORI_CR='US', rate=7 where SArea='C0' and PNo=1");
+    w.open(OpenDocument);
+    w.click("EditBitBtn");
+    // Another workstation removes the second line meanwhile: its save finds no row.
+    const QString second = w.lines().value(1, "BookNo").toString();
+    w.env.exec("delete from QuoteDetail where SArea='C0' and PNo=1 and BookNo=?", {second});
+    w.messages.answer({true});
+    w.click("RateBtn");
+    QCOMPARE(w.messages.texts().size(), 2);
+    QCOMPARE(w.messages.lastKind(), TDialogs::Kind::Error);
+    QCOMPARE(w.env.scalar("select max(rate) from QuoteDetail where SArea='C0' and PNo=1").toDouble(), 7.0);
+    QCOMPARE(w.lines().recordCount(), 1);
+    QCOMPARE(w.lines().value(0, "rate").toDouble(), 7.0);
+    QCOMPARE(w.lines().state(), TDataSet::State::Browse);
+}
+
+void TestDocumentWindow::currencySummary()
+{
+    DocumentWindow<TQuoteFrm> w;
+    w.env.exec("delete from QuoteDetail where SArea='C0' and PNo=1");
+    int n = 0;
+    for (const auto& [book, currency, amount] :
+         {std::tuple{"HY0001", "NT", 100.0}, std::tuple{"HY0002", "US", 20.0}, std::tuple{"HY0003", "NT", 1134.5}})
+        w.env.exec("insert into QuoteDetail (SArea,PNo,BookNo,Price,Qty,Disc,ORI_CR,rate,UnSum,ETime) "
+                   "values ('C0',1,?,?,1,1,?,1,?,?)",
+                   {book, amount, currency, amount, QStringLiteral("10:00:0%1").arg(n++)});
+    w.open(OpenDocument);
+    w.click("MoneyBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"幣別統計:\r\rNT$1,234.50\r\nUS$ 20.00\r"});
+    // The lines stay in the order they were entered.
+    QCOMPARE(w.lines().value(1, "BookNo").toString().trimmed(), QStringLiteral("HY0002"));
+}
+
+void TestDocumentWindow::statesAndLabels()
+{
+    DocumentWindow<TOrderFrm> w;
+    w.open(OpenDocument);
+    const QStringList browseOnly = {"CCBitBtn", "PntBitBtn", "SelBitBtn", "CntBtn", "InsBuyBtn",
+                                    "InsExpBtn", "PntBookBitBtn"};
+    for (const QString& name : browseOnly)
+        QVERIFY2(w.template child<QPushButton>(name)->isEnabled(), qPrintable(name));
+    QVERIFY(!w.child<QPushButton>("RateBtn")->isEnabled());
+    w.click("PntBookBitBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"未選擇要列印的資料"});
+    w.click("SelBitBtn");
+    QCOMPARE(w.frm->selectedLines(), (QList<int>{0, 1}));
+
+    w.click("EditBitBtn");
+    for (const QString& name : browseOnly)
+        QVERIFY2(!w.template child<QPushButton>(name)->isEnabled(), qPrintable(name));
+    QVERIFY(w.child<QPushButton>("RateBtn")->isEnabled());
+    QVERIFY(w.child<QPushButton>("MoneyBtn")->isEnabled());
+    QVERIFY(w.grid()->dataModel()->isEditable());
+    QCOMPARE(w.grid()->selectionMode(), QAbstractItemView::SingleSelection);
+    w.click("CancelBitBtn");
+    QCOMPARE(w.grid()->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+QTEST_MAIN(TestDocumentWindow)
+#include "tst_documentwindow.moc"
