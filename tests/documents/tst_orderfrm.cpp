@@ -1,0 +1,85 @@
+// The customer-order window: an order received over the network keeps everything but its
+// completion; the picking list and the order's own search.
+
+#include <QtTest>
+
+#include "DocumentWindow.h"
+#include "data/TMainDM.h"
+#include "documents/TOrderFrm.h"
+#include "widgets/TDBCheckBox.h"
+
+using OrderWindow = DocumentWindow<TOrderFrm>;
+
+namespace {
+const QString NetworkOrder = QStringLiteral("不可修改網路傳來客戶訂單");
+}
+
+class TestOrderFrm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void networkGuard_data();
+    void networkGuard();
+    void networkOrderMayBeCompleted();
+    void newOrderNeverGuarded();
+};
+
+void TestOrderFrm::networkGuard_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char* action : {"DBEditNew1", "EDate", "Remark", "DBGrid1", "DDelBitBtn", "RateBtn"})
+        QTest::newRow(action) << QString::fromLatin1(action);
+}
+
+void TestOrderFrm::networkGuard()
+{
+    QFETCH(QString, action);
+    OrderWindow w;
+    w.env.exec("update OrderM set SOrdNo=12 where SArea='C0' and PNo=1");
+    const int lines = w.env.scalar("select count(*) from OrdDetail where SArea='C0' and PNo=1").toInt();
+    w.open(1);
+    w.show();
+    w.click("EditBitBtn");
+    QCOMPARE(w.header().state(), TDataSet::State::Edit);
+    w.messages.answer({true, true});
+    if (action.endsWith("Btn"))
+        w.click(action);
+    else
+        w.child<QWidget>(action)->setFocus();
+    QCOMPARE(w.messages.texts(), QStringList{NetworkOrder});
+    QCOMPARE(w.messages.lastKind(), TDialogs::Kind::Error);
+    QCOMPARE(w.header().state(), TDataSet::State::Browse);
+    QCOMPARE(w.env.scalar("select count(*) from OrdDetail where SArea='C0' and PNo=1").toInt(), lines);
+}
+
+void TestOrderFrm::networkOrderMayBeCompleted()
+{
+    OrderWindow w;
+    w.env.exec("update OrderM set SOrdNo=12 where SArea='C0' and PNo=1");
+    w.open(1);
+    w.show();
+    w.click("EditBitBtn");
+    w.child<TDBCheckBox>("EComplete")->click();
+    w.click("PostBitBtn");
+    QCOMPARE(w.messages.texts(), QStringList{});
+    QCOMPARE(w.env.scalar("select EComplete from OrderM where SArea='C0' and PNo=1").toInt(), 1);
+}
+
+void TestOrderFrm::newOrderNeverGuarded()
+{
+    OrderWindow w;
+    w.open(1);
+    w.show();
+    w.click("InsertBitBtn");
+    QVERIFY(w.header().fieldByName("SOrdNo").isNull());
+    w.child<QWidget>("Remark")->setFocus();
+    w.typeParty("A0004");
+    w.enterGrid();
+    QCOMPARE(w.messages.texts(), QStringList{});
+    QCOMPARE(w.header().state(), TDataSet::State::Edit);
+    QVERIFY(w.header().fieldByName("SOrdNo").isNull());
+}
+
+QTEST_MAIN(TestOrderFrm)
+#include "tst_orderfrm.moc"
