@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include "DocumentWindow.h"
+#include <QCheckBox>
+
 #include "data/TMainDM.h"
 #include "documents/TOrderFrm.h"
 #include "documents/TQuoteFrm.h"
@@ -60,6 +62,13 @@ private slots:
     void rebuildRatesAllOrNone();
     void currencySummary();
     void statesAndLabels();
+    void search_data();
+    void search();
+    void jumps_data();
+    void jumps();
+    void jumpKeepsTargetEdits();
+    void conversions_data() { TestDb::addBackendRows(); }
+    void conversions();
 };
 
 void TestDocumentWindow::buttons_data()
@@ -287,6 +296,158 @@ void TestDocumentWindow::statesAndLabels()
     QCOMPARE(w.grid()->selectionMode(), QAbstractItemView::SingleSelection);
     w.click("CancelBitBtn");
     QCOMPARE(w.grid()->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+void TestDocumentWindow::search_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("typed"); // Edit1, Edit2, Edit3, from, to, Edit4
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QList<int>>("found");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList none = {"未找到"};
+    QTest::newRow("number") << 1 << QStringList{"1"} << false << QList<int>{1} << QStringList{};
+    QTest::newRow("number_prefix") << 1 << QStringList{"1*"} << false << QList<int>{1, 11, 12} << QStringList{};
+    QTest::newRow("number_inside") << 1 << QStringList{"*2*"} << false << QList<int>{2, 12} << QStringList{};
+    QTest::newRow("number_not_a_number") << 1 << QStringList{"1 or 1=1"} << false << QList<int>{}
+                                         << QStringList{"查無資料，請重新查詢"};
+    QTest::newRow("party_quote") << 1 << QStringList{"", "O'Hara*"} << false << QList<int>{}
+                                 << QStringList{"查無資料，請重新查詢"};
+    QTest::newRow("party_name") << 1 << QStringList{"", "晨光*"} << false << QList<int>{1, 11} << QStringList{};
+    QTest::newRow("book_on_three_lines") << 1 << QStringList{"", "", "hy0002"} << false << QList<int>{11}
+                                         << QStringList{};
+    QTest::newRow("one_day") << 1 << QStringList{"", "", "", "2004/03/01"} << false << QList<int>{11}
+                             << QStringList{};
+    QTest::newRow("whole_month") << 1 << QStringList{"", "", "", "2004/03/01", "2004/03/31"} << false
+                                 << QList<int>{11, 12} << QStringList{};
+    QTest::newRow("open_only") << 1 << QStringList{} << true << QList<int>{1, 11} << QStringList{};
+    QTest::newRow("no_condition") << 1 << QStringList{" "} << false << QList<int>{1} << QStringList{"請輸入查詢條件"};
+    QTest::newRow("source_purchase") << 7 << QStringList{"", "", "", "", "", "12"} << false << QList<int>{2}
+                                     << QStringList{};
+    QTest::newRow("source_purchase_prefix") << 7 << QStringList{"", "", "", "", "", "1*"} << false
+                                            << QList<int>{1, 2} << QStringList{};
+}
+
+void TestDocumentWindow::search()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, typed);
+    QFETCH(bool, open);
+    QFETCH(QList<int>, found);
+    QFETCH(QStringList, messages);
+    onWindow(kind, [&](auto& w) {
+        // Quotation 11 (open, 2004/03/01) holds HY0002 on three lines, 12 (completed) is of
+        // 2004/03/31; orders 1 and 2 came from purchases 15 and 12; C1 has its own number 1.
+        const QDateTime first(QDate(2004, 3, 1), QTime(0, 0));
+        const QDateTime last(QDate(2004, 3, 31), QTime(0, 0));
+        for (const auto& [area, pno, customer, date, complete] :
+             {std::tuple{"C0", 11, "A0002", first, 0}, std::tuple{"C0", 12, "A0003", last, 1},
+              std::tuple{"C1", 1, "B0001", first, 0}})
+            w.env.exec("insert into Quote (SArea,PNo,CustNo,EDate,MKind,EComplete) values (?,?,?,?,0,?)",
+                       {area, pno, customer, date, complete});
+        for (int i = 0; i < 3; ++i)
+            w.env.exec("insert into QuoteDetail (SArea,PNo,BookNo,Price,Qty,Disc,ORI_CR,rate,UnSum,ETime) "
+                       "values ('C0',11,'HY0002',680,1,1,'NT',1,680,?)",
+                       {QStringLiteral("10:00:0%1").arg(i)});
+        w.env.exec("update OrderM set SOrdNo=15 where SArea='C0' and PNo=1");
+        w.env.exec("update OrderM set SOrdNo=12 where SArea='C0' and PNo=2");
+        const QStringList edits = {"Edit1", "Edit2", "Edit3", "EnglishDate1", "EnglishDate2", "Edit4"};
+        for (int i = 0; i < typed.size(); ++i)
+            w.template child<QLineEdit>(edits.at(i))->setText(typed.at(i));
+        w.template child<QCheckBox>("CheckBox1")->setChecked(open);
+        w.click("FindBitBtn");
+        QCOMPARE(w.messages.texts(), messages);
+        QList<int> numbers;
+        for (int r = 0; r < w.header().recordCount(); ++r) {
+            QCOMPARE(w.header().value(r, "SArea").toString().trimmed(), QStringLiteral("C0"));
+            numbers << w.header().value(r, "PNo").toInt();
+        }
+        QCOMPARE(numbers, found);
+    });
+}
+
+void TestDocumentWindow::jumps_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("customer") << "BitBtn1" << 1 << "CustomerItem" << "無權查詢客戶資料";
+    QTest::newRow("book") << "DBGrid1" << 2 << "BookItem" << "無權查詢書籍資料";
+}
+
+void TestDocumentWindow::jumps()
+{
+    QFETCH(QString, action);
+    QFETCH(int, position);
+    QFETCH(QString, item);
+    QFETCH(QString, refusal);
+    for (const bool allowed : {false, true}) {
+        DocumentWindow<TOrderFrm> w(Backend::Sqlite, QStringLiteral("C0"),
+                                    DocumentWindow<TOrderFrm>::priv(position, allowed ? 'F' : 'N'));
+        w.open(OpenDocument);
+        if (action == "BitBtn1") {
+            w.click(action);
+        } else {
+            const int column = 1; // 書籍編號
+            w.grid()->setCurrentIndex(w.grid()->dataModel()->index(0, column));
+            w.frm->DBGrid1DblClick();
+        }
+        if (!allowed) {
+            QCOMPARE(w.messages.texts(), QStringList{refusal});
+            QVERIFY(w.opened.isEmpty());
+            continue;
+        }
+        QCOMPARE(w.messages.texts(), QStringList{});
+        QCOMPARE(w.opened, QStringList{item});
+        TDataSet& target = item == "CustomerItem" ? w.env.dm->CustomerDS : w.env.dm->BookDS;
+        QCOMPARE(target.recordCount(), 1);
+        QCOMPARE(target.value(0, item == "CustomerItem" ? "CustNo" : "BookNo").toString().trimmed(),
+                 item == "CustomerItem" ? w.header().fieldByName("CustNo").asString().trimmed()
+                                        : w.lines().value(0, "BookNo").toString().trimmed());
+    }
+}
+
+void TestDocumentWindow::jumpKeepsTargetEdits()
+{
+    DocumentWindow<TQuoteFrm> w;
+    TDataSet& customers = w.env.dm->CustomerDS;
+    customers.setSql("select * from Customer where CustNo='A0004'");
+    QVERIFY(customers.open());
+    QVERIFY(customers.edit());
+    customers.fieldByName("Contact").setValue("未存的聯絡人");
+    w.open(OpenDocument);
+    w.click("BitBtn1");
+    QCOMPARE(w.opened, QStringList{"CustomerItem"});
+    QCOMPARE(customers.state(), TDataSet::State::Edit);
+    QCOMPARE(customers.fieldByName("Contact").asString(), QStringLiteral("未存的聯絡人"));
+}
+
+void TestDocumentWindow::conversions()
+{
+    QFETCH(Backend, backend);
+    DocumentWindow<TOrderFrm> w(backend);
+    w.open(OpenDocument);
+    const int logs = w.env.logCount();
+
+    // Two lines to purchasing: one purchase line each, logged once.
+    const int bought = w.env.scalar("select count(*) from BuyDetail").toInt();
+    w.click("SelBitBtn");
+    w.click("InsBuyBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"轉檔完成"});
+    QCOMPARE(w.env.scalar("select count(*) from BuyDetail").toInt(), bought + 2);
+    QCOMPARE(w.env.logCount(), logs + 1);
+    QVERIFY(w.frm->selectedLines().isEmpty());
+
+    // The whole order to a shipment: the order completes in the window and the database.
+    w.messages.clear();
+    w.click("InsExpBtn");
+    const int shipment = w.env.scalar("select max(PNo) from ExportM where SArea='C0'").toInt();
+    QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("已完成轉入 %1 號出貨單").arg(shipment)});
+    QVERIFY(w.header().fieldByName("EComplete").asBoolean());
+    QCOMPARE(w.env.scalar("select EComplete from OrderM where SArea='C0' and PNo=1").toInt(), 1);
+    QCOMPARE(w.env.scalar("select count(*) from ExpDetail where SArea='C0' and PNo=?", {shipment}).toInt(),
+             w.lines().recordCount());
 }
 
 QTEST_MAIN(TestDocumentWindow)

@@ -1,6 +1,7 @@
 // The customer-order window: an order received over the network keeps everything but its
 // completion; the picking list and the order's own search.
 
+#include <QComboBox>
 #include <QtTest>
 
 #include "DocumentWindow.h"
@@ -23,6 +24,7 @@ private slots:
     void networkGuard();
     void networkOrderMayBeCompleted();
     void newOrderNeverGuarded();
+    void printItems();
 };
 
 void TestOrderFrm::networkGuard_data()
@@ -79,6 +81,25 @@ void TestOrderFrm::newOrderNeverGuarded()
     QCOMPARE(w.messages.texts(), QStringList{});
     QCOMPARE(w.header().state(), TDataSet::State::Edit);
     QVERIFY(w.header().fieldByName("SOrdNo").isNull());
+}
+
+void TestOrderFrm::printItems()
+{
+    OrderWindow w;
+    w.open(1);
+    w.click("PntBitBtn");
+    QCOMPARE(w.messages.texts(), QStringList{});
+    QVERIFY(w.reports->LastDocument().endsWith(".docx"));
+
+    // The picking list goes by shelf; a book without a shelf comes first.
+    w.env.exec("update Book set LocC0=NULL where BookNo='QH0101'");
+    w.lines().requery();
+    w.child<QComboBox>("ComboBox1")->setCurrentIndex(1);
+    w.click("PntBitBtn");
+    const QString path = QDir(w.output.path()).filePath("BookLocation.txt");
+    QCOMPARE(w.messages.texts(), QStringList{"書籍資料已轉入" + QDir::toNativeSeparators(path) + "檔案中"});
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(w.lines().value(0, "BookNo").toString().trimmed(), QStringLiteral("QH0101"));
 }
 
 QTEST_MAIN(TestOrderFrm)
