@@ -607,14 +607,13 @@ void TTranSouFrm::FindBitBtnClick()
     f.from = m_fromDate->date();
     f.to = m_toDate->date();
     f.uncompleted = m_openOnly->isChecked();
-    if (!DocumentSearch::HasCondition(f)) {
-        TDialogs::information(NoCondition);
-        return;
-    }
     // A search never throws away a document being typed.
     if (header().isEditing())
         return;
-    DocumentSearch::Apply(header(), m_kind, mainDM().LoginArea(), f);
+    if (!DocumentSearch::Apply(header(), m_kind, mainDM().LoginArea(), f)) {
+        TDialogs::information(NoCondition);
+        return;
+    }
     if (!header().open()) {
         TDialogs::error(QueryFailed);
         return;
