@@ -219,7 +219,12 @@ QVariant TMainDM::OffPay(const TDataSet& lines, int row)
 
 QVariant TMainDM::PayResult(TDataSet& header)
 {
-    TDataSet* totals = &header == &IWOffDS ? &IWOffTDS : &header == &EWOffDS ? &EWOffTDS : nullptr;
+    // Only a write-off header has payments to total.
+    const DocKindDef* kind = Schema::docKindOfDataSet(header.name());
+    TDataSet* totals = kind && kind->family == DocFamily::WriteOff
+                               && DataSetByName(kind->headerDataSet) == &header
+                           ? DataSetByName(kind->totalsDataSet)
+                           : nullptr;
     if (!totals || !totals->isActive() || totals->recNo() < 0)
         return {};
     const QVariant spay = totals->fieldByName(QStringLiteral("SumSPay")).value();
