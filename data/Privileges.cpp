@@ -1,5 +1,7 @@
 #include "data/Privileges.h"
 
+#include "data/Schema.h"
+
 namespace Privileges {
 
 const QString HeadOffice = QStringLiteral("C0");
@@ -87,27 +89,35 @@ DocumentButtons documentButtons(QChar c, bool manager)
 
 const QList<Module>& modules()
 {
-    static const QList<Module> all = {
-        {1, QStringLiteral("CustomerItem"), {QStringLiteral("CustomerDS")}},
-        {2, QStringLiteral("BookItem"), {QStringLiteral("BookDS")}},
-        {3, QStringLiteral("VendorItem"), {QStringLiteral("VendorDS")}},
-        {4, QStringLiteral("ForwarderItem"), {QStringLiteral("ForwarderDS")}},
-        {5, QStringLiteral("ClasesItem"), {QStringLiteral("ClasesDS")}},
-        {6, QStringLiteral("InquireItem"),
-         {QStringLiteral("InquireMDS"), QStringLiteral("InquireDDS"), QStringLiteral("SubInqMDS"),
-          QStringLiteral("SubInqDDS")}},
-        {7, QStringLiteral("QuoteItem"), {QStringLiteral("QuoteDS"), QStringLiteral("QuoteDDS")}},
-        {8, QStringLiteral("OrderItem"), {QStringLiteral("OrderDS"), QStringLiteral("OrderDDS")}},
-        {9, QStringLiteral("ImpItem"),
-         {QStringLiteral("ImportDS"), QStringLiteral("ImportDDS"), QStringLiteral("ImpRetDS"),
-          QStringLiteral("ImpRetDDS"), QStringLiteral("IWOffDS"), QStringLiteral("IWOffDDS")}},
-        {10, QStringLiteral("ExpItem"),
-         {QStringLiteral("ExportDS"), QStringLiteral("ExportDDS"), QStringLiteral("ExpRetDS"),
-          QStringLiteral("ExpRetDDS"), QStringLiteral("EWOffDS"), QStringLiteral("EWOffDDS")}},
-        {11, QStringLiteral("BRStockItem"), {QStringLiteral("BRStockDS")}},
-        {13, QStringLiteral("BuyItem"), {QStringLiteral("BuyDS"), QStringLiteral("BuyDDS")}},
-        {15, QStringLiteral("RateItem"), {QStringLiteral("RateDS")}},
-    };
+    static const QList<Module> all = [] {
+        // Receipts and shipments govern a whole submenu, so a module names its own item; the
+        // datasets of a document module are those of the kinds at its position.
+        QList<Module> list = {
+            {1, QStringLiteral("CustomerItem"), {QStringLiteral("CustomerDS")}},
+            {2, QStringLiteral("BookItem"), {QStringLiteral("BookDS")}},
+            {3, QStringLiteral("VendorItem"), {QStringLiteral("VendorDS")}},
+            {4, QStringLiteral("ForwarderItem"), {QStringLiteral("ForwarderDS")}},
+            {5, QStringLiteral("ClasesItem"), {QStringLiteral("ClasesDS")}},
+            {6, QStringLiteral("InquireItem"), {}},
+            {7, QStringLiteral("QuoteItem"), {}},
+            {8, QStringLiteral("OrderItem"), {}},
+            {9, QStringLiteral("ImpItem"), {}},
+            {10, QStringLiteral("ExpItem"), {}},
+            {11, QStringLiteral("BRStockItem"), {}},
+            {13, QStringLiteral("BuyItem"), {}},
+            {15, QStringLiteral("RateItem"), {QStringLiteral("RateDS")}},
+        };
+        for (Module& module : list) {
+            for (const DocKindDef& kind : Schema::docKinds()) {
+                if (kind.privIndex != module.position)
+                    continue;
+                module.datasets << kind.headerDataSet;
+                if (!kind.detailDataSet.isEmpty())
+                    module.datasets << kind.detailDataSet;
+            }
+        }
+        return list;
+    }();
     return all;
 }
 

@@ -71,6 +71,14 @@ struct ViewDef
 enum class PartySide { None, Customer, Supplier };
 
 /**
+ * Which family of windows and rules a kind belongs to: the seven trade documents share their
+ * window class, priced book lines and the line check; write-offs and head-office inquiries are
+ * made elsewhere and never started in their windows; the counter and the stock adjustment keep
+ * rules of their own.
+ */
+enum class DocFamily { Adjustment, Trade, WriteOff, Inquiry, Counter };
+
+/**
  * @brief Everything the program knows about one document kind (`DocKind`), in one row.
  *
  * Tables and numbering serve the procedures; datasets, side, privilege position, change-log item,
@@ -93,6 +101,16 @@ struct DocKindDef
     QString menuItem;      ///< object name of the main window's menu item opening the window
     int printKind = 0;     ///< the standard form of the document (PrintKind), 0 when none
     int stockSign = 0;     ///< +1 completing brings books in, -1 takes them out, 0 stock stays
+    DocFamily family = DocFamily::Trade;
+
+    /// Headers come from elsewhere (a transfer, the database): a window never starts a new one.
+    bool madeElsewhere() const
+    {
+        return family == DocFamily::WriteOff || (family == DocFamily::Inquiry && !numberedPerBranch);
+    }
+    /// The window is built on the shared document or write-off class and reads `PrivIndex`; the
+    /// others use their fixed position.
+    bool readsPrivIndex() const { return family == DocFamily::Trade || family == DocFamily::WriteOff; }
 };
 /**
  * @brief The one definition of the database, from which both backends' statements are made.

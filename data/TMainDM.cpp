@@ -76,14 +76,6 @@ QString TableLabel(const QString& table)
     return table;
 }
 
-/// Header table, detail table and kind of the seven header-and-lines documents.
-struct DocumentDef
-{
-    const char* header;
-    const char* detail;
-    int kind;
-};
-
 } // namespace
 
 TMainDM::TMainDM(QObject* parent, const QString& connectionName)
@@ -92,9 +84,10 @@ TMainDM::TMainDM(QObject* parent, const QString& connectionName)
     MainADOCon.configure(DbConfig::resolve(DbConfig::BuiltInDefault, DbConfig::BuiltInDatabase));
     SetupQueries();
     ApplyDataSetAccess();
+    // The book and quantity rules of a stock adjustment run before its save and stock rules.
+    AttachMasterRecordRules();
     AttachRules();
     AttachLineRules();
-    AttachMasterRecordRules();
 }
 
 TDataSet& TMainDM::make(const QString& name)
@@ -198,18 +191,14 @@ void TMainDM::SetupQueries()
     setup(UserDS, QStringLiteral("Select * from UserPass\r\nwhere SArea = :SArea"), QStringLiteral("UserPass"));
     setup(RateDS, QStringLiteral("Select ExRate.* \r\nfrom ExRate\r\n"), QStringLiteral("ExRate"));
 
-    const QList<std::tuple<TDataSet*, TDataSet*, TDataSet*, DocumentDef>> documents = {
-        {&QuoteDS, &QuoteDDS, &QuoteTDS, {"Quote", "QuoteDetail", 1}},
-        {&OrderDS, &OrderDDS, &OrderTDS, {"OrderM", "OrdDetail", 7}},
-        {&BuyDS, &BuyDDS, &BuyTDS, {"BuyM", "BuyDetail", 2}},
-        {&ImportDS, &ImportDDS, &ImportTDS, {"ImportM", "ImpDetail", 4}},
-        {&ImpRetDS, &ImpRetDDS, &ImpRetTDS, {"ImpRet", "IRDetail", 6}},
-        {&ExportDS, &ExportDDS, &ExportTDS, {"ExportM", "ExpDetail", 3}},
-        {&ExpRetDS, &ExpRetDDS, &ExpRetTDS, {"ExpRet", "ERDetail", 5}},
-    };
-    for (const auto& [head, lines, totals, def] : documents) {
-        const QString h = QLatin1String(def.header);
-        const QString d = QLatin1String(def.detail);
+    for (const DocKindDef& def : Schema::docKinds()) {
+        if (def.family != DocFamily::Trade)
+            continue;
+        TDataSet* head = DataSetByName(def.headerDataSet);
+        TDataSet* lines = DataSetByName(def.detailDataSet);
+        TDataSet* totals = DataSetByName(def.totalsDataSet);
+        const QString& h = def.header;
+        const QString& d = def.detail;
         setup(*head,
               head == &QuoteDS ? QStringLiteral("select * from Quote\r\nwhere (EComplete=0) and (SArea=:SArea)")
                                : QStringLiteral("select %1.* from %1\r\nwhere (EComplete=0) and (SArea=:SArea)").arg(h),
@@ -241,17 +230,21 @@ void TMainDM::SetupQueries()
           QStringLiteral("ImpWOff"));
     setup(EWOffDS, QStringLiteral("select * \r\nfrom  ExpWOff\r\nwhere EComplete=0 and (SArea=:SArea)"),
           QStringLiteral("ExpWOff"));
-    for (auto [head, lines, totals, d] :
-         {std::tuple{&IWOffDS, &IWOffDDS, &IWOffTDS, "IWODetail"}, std::tuple{&EWOffDS, &EWOffDDS, &EWOffTDS, "EWODetail"}}) {
+    for (const DocKindDef& def : Schema::docKinds()) {
+        if (def.family != DocFamily::WriteOff)
+            continue;
+        TDataSet* head = DataSetByName(def.headerDataSet);
+        TDataSet* lines = DataSetByName(def.detailDataSet);
+        TDataSet* totals = DataSetByName(def.totalsDataSet);
         head->setRuleColumns({QStringLiteral("EComplete")});
         setup(*lines,
-              QStringLiteral("SELECT * \r\nFROM %1\r\nwhere SArea=:SArea and PNo=:PNo\r\norder by EDate").arg(QLatin1String(d)),
-              QLatin1String(d));
+              QStringLiteral("SELECT * \r\nFROM %1\r\nwhere SArea=:SArea and PNo=:PNo\r\norder by EDate").arg(def.detail),
+              def.detail);
         lines->setMaster(head);
         setup(*totals,
               QStringLiteral("SELECT SArea,PNo, SUM(SPay) AS SumSPay, SUM(SumPay) AS SumTPay, SUM(OffMoney) AS SumOff\r\n"
                              "FROM %1\r\nwhere SArea=:SArea and PNO=:PNO\r\nGROUP BY SArea,PNo\r\n")
-                  .arg(QLatin1String(d)),
+                  .arg(def.detail),
               QString());
         totals->setMaster(head);
     }
@@ -313,9 +306,11 @@ void TMainDM::ApplyDataSetAccess()
 {
     // Totals, partners, lookups and the general query never write; the rates only while their
     // window opens them for a user with rights.
-    const QList<TDataSet*> alwaysReadOnly = {&QuoteTDS, &OrderTDS,  &BuyTDS,   &ImportTDS, &ImpRetTDS, &ExportTDS,
-                                             &ExpRetTDS, &CountTDS, &IWOffTDS, &EWOffTDS,  &CustDS,    &VenDS,
-                                             &ChBookDS,  &SubCompDS, &ComDS,   &RateDS};
+    QList<TDataSet*> alwaysReadOnly = {&CustDS, &VenDS, &ChBookDS, &SubCompDS, &ComDS, &RateDS};
+    for (const DocKindDef& def : Schema::docKinds()) {
+        if (!def.totalsDataSet.isEmpty())
+            alwaysReadOnly << DataSetByName(def.totalsDataSet);
+    }
     for (const auto& ds : m_dataSets)
         ds->setReadOnly(alwaysReadOnly.contains(ds.get()) || IsDataSetReadOnly(ds->name()));
 }
@@ -329,16 +324,11 @@ void TMainDM::CloseSharedDataSets()
 
 int TMainDM::KindOf(const TDataSet& ds) const
 {
-    const QList<std::pair<const TDataSet*, int>> kinds = {
-        {&QuoteDS, 1},  {&BuyDS, 2},     {&ExportDS, 3},   {&ImportDS, 4},     {&ExpRetDS, 5},
-        {&ImpRetDS, 6}, {&OrderDS, 7},   {&IWOffDS, 8},    {&EWOffDS, 9},      {&InquireMDS, 11},
-        {&CounterMDS, 12}};
-    for (const auto& [d, kind] : kinds) {
-        if (d == &ds)
-            return kind;
-    }
     // The branch inquiry is numbered by the kind its window set (10 at a branch, 11 at C0).
-    return DocKind;
+    if (&ds == &SubInqMDS)
+        return DocKind;
+    const DocKindDef* def = Schema::docKindOfDataSet(ds.name());
+    return def ? def->kind : DocKind;
 }
 
 // --- shared operations -------------------------------------------------------------------------
@@ -473,7 +463,8 @@ QString TMainDM::RemarkOf(TDataSet& ds, const SaveLog& log) const
                  + ds.field(2).asString();
     } else if (&ds == &BRStockDS) {
         remark = text("PNo") + QStringLiteral("/") + text("BookNo") + QStringLiteral("/") + text("Qty");
-    } else if (&ds == &InquireMDS || &ds == &IWOffDS || &ds == &EWOffDS) {
+    } else if (const DocKindDef* def = Schema::docKindOfDataSet(ds.name()); def && def->madeElsewhere()) {
+        // Headers made elsewhere: branch and number.
         remark = Columns(ds, 2);
     } else {
         // Numbered document headers: branch, number and partner.
@@ -622,48 +613,46 @@ void TMainDM::AttachRules()
 {
     const auto refuse = [](TDataSet&) { TDataSet::abort(); };
 
-    AttachCustomerRules();
-    for (TDataSet* ds : {&VendorDS, &ForwarderDS, &BookDS, &UserDS})
-        AttachMasterRules(*ds);
-    AttachClasesRules();
-    AttachRateRules();
     // A book's subject class and supplier must exist: the user hears it while the record is still
     // in front of him, before anything is written.
-    BookDS.beforePost = [this, next = BookDS.beforePost](TDataSet& d) {
+    BookDS.beforePost = [this](TDataSet& d) {
         const QString missing = MissingReference(d);
         if (!missing.isEmpty()) {
             TDialogs::error(missing);
             TDataSet::abort();
         }
-        next(d);
     };
+    AttachCustomerRules();
+    for (TDataSet* ds : {&VendorDS, &ForwarderDS, &BookDS, &UserDS})
+        AttachMasterRules(*ds);
+    AttachClasesRules();
+    AttachRateRules();
 
-    for (TDataSet* ds : {&QuoteDS, &OrderDS, &BuyDS, &SubInqMDS})
-        AttachHeaderRules(*ds, true, false);
-    for (TDataSet* ds : {&ImportDS, &ImpRetDS, &ExpRetDS, &ExportDS})
-        AttachHeaderRules(*ds, true, true);
     // Charges left empty count as nothing, before anything else of the save.
-    ExportDS.beforePost = [this, next = ExportDS.beforePost](TDataSet& ds) {
+    ExportDS.beforePost = [](TDataSet& ds) {
         for (const char* charge : {"FCharge", "Sundries"}) {
             TField& f = ds.fieldByName(QLatin1String(charge));
             if (f.isAttached() && f.isNull())
                 f.setValue(0);
         }
-        next(ds);
     };
-    for (TDataSet* ds : {&InquireMDS, &IWOffDS, &EWOffDS}) {
-        AttachHeaderRules(*ds, false, false);
-        ds->beforeInsert = refuse;
+    for (const DocKindDef& def : Schema::docKinds()) {
+        // The counter and the stock adjustment keep rules of their own.
+        if (def.family == DocFamily::Counter || def.family == DocFamily::Adjustment)
+            continue;
+        TDataSet& header = *DataSetByName(def.headerDataSet);
+        AttachHeaderRules(header, !def.madeElsewhere(), def.stockSign != 0);
+        if (def.madeElsewhere())
+            header.beforeInsert = refuse;
     }
     AttachCounterRules();
     AttachBRStockRules();
     AttachFieldRules();
 
-    const QList<std::pair<TDataSet*, const char*>> lines = {
-        {&QuoteDDS, "QuoteDetail"}, {&OrderDDS, "OrdDetail"}, {&BuyDDS, "BuyDetail"}, {&ImportDDS, "ImpDetail"},
-        {&ImpRetDDS, "IRDetail"},   {&ExportDDS, "ExpDetail"}, {&ExpRetDDS, "ERDetail"}};
-    for (const auto& [ds, table] : lines)
-        AttachDetailRules(*ds, QLatin1String(table));
+    for (const DocKindDef& def : Schema::docKinds()) {
+        if (def.family == DocFamily::Trade)
+            AttachDetailRules(*DataSetByName(def.detailDataSet), def.detail);
+    }
     const auto confirm = [](TDataSet&) {
         if (!TDialogs::confirm(ConfirmDelete))
             TDataSet::abort();
@@ -682,7 +671,7 @@ void TMainDM::AttachRules()
 
 void TMainDM::AttachMasterRules(TDataSet& ds)
 {
-    ds.beforePost = [this](TDataSet& d) { BeginSave(d); };
+    TDataSet::chain(ds.beforePost, [this](TDataSet& d) { BeginSave(d); });
     ds.afterPost = [this](TDataSet& d) { LogAndCommit(d); };
     ds.onPostError = [this](TDataSet& d) { DuplicateCheck(d, Duplicate); };
     // The delete and its log record are committed together: a failing log takes the delete back.
@@ -810,13 +799,13 @@ void TMainDM::AttachHeaderRules(TDataSet& ds, bool numbered, bool stock)
         d.fieldByName(QStringLiteral("SArea")).setValue(m_loginArea);
         d.fieldByName(QStringLiteral("EComplete")).setValue(false);
     };
-    ds.beforePost = [this, numbered, stock](TDataSet& d) {
+    TDataSet::chain(ds.beforePost, [this, numbered, stock](TDataSet& d) {
         BeginSave(d);
         if (numbered && d.state() == TDataSet::State::Insert && !AssignPNo(d))
             TDataSet::abort();
         if (stock)
             CompleteChanged = d.state() == TDataSet::State::Insert || d.isFieldChanged(QStringLiteral("EComplete"));
-    };
+    });
     if (stock)
         ds.afterPost = [this](TDataSet& d) { PostStock(d); };
     else
@@ -849,11 +838,11 @@ void TMainDM::AttachCounterRules()
 
 void TMainDM::AttachBRStockRules()
 {
-    BRStockDS.beforePost = [this](TDataSet& d) {
+    TDataSet::chain(BRStockDS.beforePost, [this](TDataSet& d) {
         CompleteChanged = d.state() == TDataSet::State::Insert;
         BeginSave(d);
-    };
-    BRStockDS.afterPost = [this](TDataSet& d) {
+    });
+    TDataSet::chain(BRStockDS.afterPost, [this](TDataSet& d) {
         // Only a new adjustment moves stock; a later edit of its reason only logs.
         if (CompleteChanged) {
             const QString area = Schema::isValidBranchCode(m_loginArea) ? m_loginArea : QString();
@@ -873,7 +862,7 @@ void TMainDM::AttachBRStockRules()
             m_saveLogs[&d].suffix += QStringLiteral("/調整庫存");
         }
         LogAndCommit(d);
-    };
+    });
     BRStockDS.beforeDelete = [](TDataSet&) {
         TDialogs::error(QStringLiteral("已修改庫存資料不可刪除"));
         TDataSet::abort();
@@ -951,8 +940,10 @@ void TMainDM::AttachFieldRules()
         for (const char c : QByteArrayLiteral("ABCDEF"))
             ds->fieldByName(QStringLiteral("Disc") + QLatin1Char(c)).onValidate = discount;
     }
-    for (TDataSet* ds : {&QuoteDDS, &OrderDDS, &BuyDDS, &ImportDDS, &ImpRetDDS, &ExportDDS, &ExpRetDDS})
-        ds->fieldByName(QStringLiteral("Disc")).onValidate = discount;
+    for (const DocKindDef& def : Schema::docKinds()) {
+        if (def.family == DocFamily::Trade)
+            DataSetByName(def.detailDataSet)->fieldByName(QStringLiteral("Disc")).onValidate = discount;
+    }
 
     // A loyalty-card number belongs to one customer; the search includes the row being edited.
     CustomerDS.fieldByName(QStringLiteral("VIPNo")).onValidate = [this](TField&, QVariant& v) {

@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include "data/ExtendedMath.h"
+#include "data/Schema.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 
@@ -49,15 +50,6 @@ bool setQuietly(TField& field, const QVariant& value)
     const bool ok = field.setValue(value);
     field.onValidate = std::move(hook);
     return ok;
-}
-
-void chainHook(TDataSet::Hook& hook, TDataSet::Hook next)
-{
-    hook = [before = hook, next = std::move(next)](TDataSet& ds) {
-        if (before)
-            before(ds);
-        next(ds);
-    };
 }
 
 } // namespace
@@ -184,39 +176,29 @@ bool TMainDM::LookUpLineBook(TDataSet& line, const QString& op, const QString& t
                               QStringLiteral("\r\n出版商:") + book("BPublisher").toString());
     }
 
-    const QString cls = book("KDiscount").toString();
-    switch (DocKind) {
-    case 1:
-    case 3:
-    case 5:
-    case 7: {
+    // The line's own document decides whose discounts apply, whichever window set DocKind last;
+    // the scratch lines of the counter become its lines.
+    const DocKindDef* kind =
+        Schema::docKindOfDataSet(&line == &CTempDS ? CountDDS.name() : line.name());
+    if (!kind || kind->party == PartySide::None
+        || (kind->family != DocFamily::Trade && kind->family != DocFamily::Counter))
+        return true;
+    bool foreign = CounterForeign;
+    if (kind->family != DocFamily::Counter) {
         TDataSet* header = line.master();
-        ApplyBookPrice(line, QLatin1Char('C'),
-                       header && header->fieldByName(QStringLiteral("MKind")).asBoolean(), cls);
-        break;
+        foreign = header && header->fieldByName(QStringLiteral("MKind")).asBoolean();
     }
-    case 2:
-    case 4:
-    case 6: {
-        TDataSet* header = line.master();
-        ApplyBookPrice(line, QLatin1Char('V'),
-                       header && header->fieldByName(QStringLiteral("MKind")).asBoolean(), cls);
-        break;
-    }
-    case 12:
-        ApplyBookPrice(line, QLatin1Char('C'), CounterForeign, cls);
-        break;
-    default:
-        break;
-    }
+    ApplyBookPrice(line,
+                   kind->party == PartySide::Supplier ? QLatin1Char('V') : QLatin1Char('C'),
+                   foreign, book("KDiscount").toString());
     return true;
 }
 
 void TMainDM::LinkPartner(TDataSet& header)
 {
     // A purchase header also names a customer; its partner is still the supplier.
-    const bool supplier =
-        &header == &BuyDS || &header == &ImportDS || &header == &ImpRetDS || &header == &IWOffDS;
+    const DocKindDef* kind = Schema::docKindOfDataSet(header.name());
+    const bool supplier = kind && kind->party == PartySide::Supplier;
     TDataSet& partner = supplier ? VenDS : CustDS;
     partner.setMaster(&header);
     if (partner.isActive())
@@ -237,7 +219,12 @@ QVariant TMainDM::OffPay(const TDataSet& lines, int row)
 
 QVariant TMainDM::PayResult(TDataSet& header)
 {
-    TDataSet* totals = &header == &IWOffDS ? &IWOffTDS : &header == &EWOffDS ? &EWOffTDS : nullptr;
+    // Only a write-off header has payments to total.
+    const DocKindDef* kind = Schema::docKindOfDataSet(header.name());
+    TDataSet* totals = kind && kind->family == DocFamily::WriteOff
+                               && DataSetByName(kind->headerDataSet) == &header
+                           ? DataSetByName(kind->totalsDataSet)
+                           : nullptr;
     if (!totals || !totals->isActive() || totals->recNo() < 0)
         return {};
     const QVariant spay = totals->fieldByName(QStringLiteral("SumSPay")).value();
@@ -251,11 +238,14 @@ QVariant TMainDM::PayResult(TDataSet& header)
 
 void TMainDM::AttachLineRules()
 {
-    const QList<TDataSet*> lines = {&QuoteDDS,  &OrderDDS,  &BuyDDS,   &ImportDDS,
-                                    &ImpRetDDS, &ExportDDS, &ExpRetDDS};
+    QList<TDataSet*> lines;
+    for (const DocKindDef& def : Schema::docKinds()) {
+        if (def.family == DocFamily::Trade)
+            lines << DataSetByName(def.detailDataSet);
+    }
 
     for (TDataSet* ds : lines + QList<TDataSet*>{&CTempDS}) {
-        chainHook(ds->onNewRecord, [](TDataSet& d) {
+        TDataSet::chain(ds->onNewRecord, [](TDataSet& d) {
             d.fieldByName(QStringLiteral("Price")).setValue(0);
             d.fieldByName(QStringLiteral("Qty")).setValue(1);
             d.fieldByName(QStringLiteral("Disc")).setValue(1);
@@ -329,8 +319,8 @@ void TMainDM::AttachLineRules()
         }
     };
     // Lines of kinds 1 to 7 run LineCheck before their save; the scratch lines check on their own.
-    chainHook(LineCheck, bookRequired);
-    chainHook(CTempDS.beforePost, bookRequired);
+    TDataSet::chain(LineCheck, bookRequired);
+    TDataSet::chain(CTempDS.beforePost, bookRequired);
 
     // Partners typed into document headers; a partner put in by code is checked by the database.
     const auto customerCheck = [this](bool shipment) {
@@ -354,11 +344,8 @@ void TMainDM::AttachLineRules()
             return f.setValue(no);
         };
     };
-    for (TDataSet* ds : {&QuoteDS, &OrderDS, &ExpRetDS, &SubInqMDS})
-        ds->fieldByName(QStringLiteral("CustNo")).onSetText = customerCheck(false);
-    ExportDS.fieldByName(QStringLiteral("CustNo")).onSetText = customerCheck(true);
-    for (TDataSet* ds : {&ImportDS, &ImpRetDS, &BuyDS}) {
-        ds->fieldByName(QStringLiteral("VNo")).onSetText = [this](TField& f, const QString& text) {
+    const auto supplierCheck = [this]() {
+        return [this](TField& f, const QString& text) {
             if (!f.dataSet()->isEditing())
                 return false;
             const QString no = text.trimmed();
@@ -372,18 +359,24 @@ void TMainDM::AttachLineRules()
             q.finish();
             return f.setValue(no);
         };
-    }
-    // Once a header's partner changed, a linked CustDS/VenDS follows it at once, so the lines
-    // typed next are priced with that partner's discounts.
-    for (TDataSet* ds :
-         {&QuoteDS, &OrderDS, &ExpRetDS, &SubInqMDS, &ExportDS, &ImportDS, &ImpRetDS, &BuyDS}) {
-        const bool supplier = ds == &ImportDS || ds == &ImpRetDS || ds == &BuyDS;
-        ds->fieldByName(supplier ? QStringLiteral("VNo") : QStringLiteral("CustNo")).onChange =
-            [this, ds, supplier](TField&) {
-                TDataSet& partner = supplier ? VenDS : CustDS;
-                if (partner.master() == ds && partner.isActive())
-                    partner.requery();
-            };
+    };
+    // Headers started in their windows, whose partner the user types.
+    for (const DocKindDef& def : Schema::docKinds()) {
+        if (def.partner.isEmpty() || def.madeElsewhere())
+            continue;
+        TDataSet* ds = DataSetByName(def.headerDataSet);
+        const bool supplier = def.party == PartySide::Supplier;
+        TField& partnerNo = ds->fieldByName(def.partner);
+        // A locked customer may not be sent books.
+        partnerNo.onSetText = supplier ? TField::SetTextHook(supplierCheck())
+                                       : TField::SetTextHook(customerCheck(def.stockSign < 0));
+        // Once a header's partner changed, a linked CustDS/VenDS follows it at once, so the lines
+        // typed next are priced with that partner's discounts.
+        partnerNo.onChange = [this, ds, supplier](TField&) {
+            TDataSet& partner = supplier ? VenDS : CustDS;
+            if (partner.master() == ds && partner.isActive())
+                partner.requery();
+        };
     }
 
     // Inquiries are for books not yet in the catalogue.

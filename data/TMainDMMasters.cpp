@@ -31,14 +31,12 @@ void TMainDM::AttachMasterRecordRules()
     };
 
     // A new adjustment whose book is gone by the time of the save moves no stock: the save fails
-    // instead of being logged as an adjustment.
+    // instead of being logged as an adjustment. Attached before the save and stock rules, so it
+    // runs first.
     auto isNew = std::make_shared<bool>(false);
-    BRStockDS.beforePost = [isNew, next = BRStockDS.beforePost](TDataSet& d) {
-        *isNew = d.state() == TDataSet::State::Insert;
-        if (next)
-            next(d);
-    };
-    BRStockDS.afterPost = [this, isNew, next = BRStockDS.afterPost](TDataSet& d) {
+    TDataSet::chain(BRStockDS.beforePost,
+                    [isNew](TDataSet& d) { *isNew = d.state() == TDataSet::State::Insert; });
+    TDataSet::chain(BRStockDS.afterPost, [this, isNew](TDataSet& d) {
         if (*isNew) {
             QSqlQuery q(MainADOCon.database());
             q.prepare(QStringLiteral("select count(*) from Book where BookNo=?"));
@@ -51,9 +49,7 @@ void TMainDM::AttachMasterRecordRules()
                 TDataSet::abort();
             }
         }
-        if (next)
-            next(d);
-    };
+    });
     // A failed write is reported as every other save's, and its transaction ends with it.
     BRStockDS.onPostError = [this](TDataSet& d) { DuplicateCheck(d, QStringLiteral("號碼重覆，請重新輸入")); };
 }

@@ -21,6 +21,7 @@
 #include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
+#include "widgets/Jump.h"
 #include "widgets/MdiActivation.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TEnglishDate.h"
@@ -698,64 +699,38 @@ void TBasicSouFrm::DBGrid1DblClick()
         return;
     }
     const QString text = TranDetailDS.value(row, 0).toString().trimmed();
+    // The history names a line's kind by a prefix of its number or by the number column's name.
     struct Target
     {
         const char* key;
-        const char* dataSet;
-        const char* table;
-        const char* item;
+        int kind;
     };
     static const Target prefixes[] = {
-        {"進貨", "ImportDS", "ImportM", "ImportItem"}, {"退出", "ImpRetDS", "ImpRet", "ImpRetItem"},
-        {"出貨", "ExportDS", "ExportM", "ExportItem"}, {"退回", "ExpRetDS", "ExpRet", "ExpRetItem"},
-        {"櫃台", "CounterMDS", "CounterM", "CntItem"},
+        {"進貨", 4}, {"退出", 6}, {"出貨", 3}, {"退回", 5}, {"櫃台", 12},
     };
     static const Target columns[] = {
-        {"估價單號", "QuoteDS", "Quote", "QuoteItem"},
-        {"訂貨單號", "OrderDS", "OrderM", "OrderItem"},
-        {"採購單號", "BuyDS", "BuyM", "BuyItem"},
+        {"估價單號", 1},
+        {"訂貨單號", 7},
+        {"採購單號", 2},
     };
-    const QString prefix = text.left(2);
+    int kind = -1;
+    QString number = text;
     for (const Target& t : prefixes) {
-        if (prefix == QString::fromUtf8(t.key)) {
-            openDocument(QLatin1String(t.dataSet), QLatin1String(t.table), QLatin1String(t.item),
-                         text.mid(2, 10).trimmed());
-            return;
+        if (text.left(2) == QString::fromUtf8(t.key)) {
+            kind = t.kind;
+            number = text.mid(2, 10).trimmed();
         }
     }
     const QString columnName = TranDetailDS.field(0).name();
     for (const Target& t : columns) {
-        if (columnName == QString::fromUtf8(t.key)) {
-            openDocument(QLatin1String(t.dataSet), QLatin1String(t.table), QLatin1String(t.item),
-                         text);
-            return;
-        }
+        if (kind < 0 && columnName == QString::fromUtf8(t.key))
+            kind = t.kind;
     }
-}
-
-void TBasicSouFrm::openDocument(const QString& dataSet, const QString& table, const QString& item,
-                                const QString& number)
-{
-    TDataSet* header = mainDM().DataSetByName(dataSet);
+    // A number that is not one finds nothing: no window opens.
     bool ok = false;
     const int pno = number.toInt(&ok);
-    if (!header || !ok)
-        return;
-    header->close();
-    header->setSql(QStringLiteral("Select * from %1 where SArea=:SArea and PNo=:PNo").arg(table));
-    header->setParam(QStringLiteral("SArea"), mainDM().LoginArea());
-    header->setParam(QStringLiteral("PNo"), pno);
-    if (!header->open()) {
-        TDialogs::error(QueryFailed);
-        return;
-    }
-    openWindow(item);
-}
-
-void TBasicSouFrm::openWindow(const QString& itemName) const
-{
-    if (m_context.openWindow)
-        m_context.openWindow(itemName);
+    if (kind >= 0 && ok)
+        Jump::toDocument(m_context, kind, pno);
 }
 
 void TBasicSouFrm::setAmountTotalVisible(bool visible)

@@ -22,7 +22,8 @@
  *   historyGrid()       the history grid (DBGrid1); historyPage() the history page widget.
  *   PageControl1()      the page control: children insert their extra pages.
  *   masterSource()      the data source MasterDSou (auto-edit off).
- *   openWindow(item)    runs another window's menu command (a jump to a document or a partner).
+ *   context()           what the window was created with; jumps to a document, partner or book
+ *                       go through widgets/Jump with it.
  *   insertButton(), deleteButton(), setAmountTotalVisible()  for the children's own rules.
  *   TranDetailDS/SumDS/AllSumDS   the window's history datasets.
  *   runJob(job)         runs a report with the window's progress bar shown while it runs;
@@ -208,8 +209,8 @@ protected:
     QLineEdit* searchEdit(int index) const;
     QPushButton* insertButton() const { return m_insertBtn; }
     QPushButton* deleteButton() const { return m_delBtn; }
-    /// Runs another window's menu command of the main window.
-    void openWindow(const QString& itemName) const;
+    /// What the window was created with, for jumps to other windows (widgets/Jump).
+    const TWindowContext& context() const { return m_context; }
     /// Places a caption and its editor on the basic page.
     void addField(int row, int column, const QString& caption, QWidget* editor, int span = 1);
     /// Runs a job (a report) with the window's progress bar shown from its start to its end.
@@ -236,9 +237,6 @@ private:
     void followCount();
     void closeHistory();
     void showTotals();
-    /// Opens the header dataset of a document on the login's branch and runs its menu command.
-    void openDocument(const QString& dataSet, const QString& sqlPrefix, const QString& item,
-                      const QString& number);
 
     TWindowContext m_context;
     Settings m_settings;

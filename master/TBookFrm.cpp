@@ -20,6 +20,7 @@
 #include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
+#include "widgets/Jump.h"
 #include "widgets/TBoundChoice.h"
 #include "widgets/TBoundCombo.h"
 #include "widgets/TBoundMemo.h"
@@ -34,8 +35,6 @@
 namespace {
 
 constexpr int BookModule = 2;
-constexpr int SubjectModule = 5;
-constexpr int SupplierModule = 3;
 
 } // namespace
 
@@ -329,32 +328,13 @@ bool TBookFrm::checkBeforePost()
 
 void TBookFrm::BitBtn2Click()
 {
-    if (mainDM().PrivAt(SubjectModule) == QLatin1Char('N')) {
-        TDialogs::warning(QStringLiteral("無權查詢科目資料"));
-        return;
-    }
-    TDataSet& subjects = mainDM().ClasesDS;
-    subjects.close();
-    subjects.setSql(QStringLiteral("Select * from Clases where ClsNo=:ClsNo"));
-    subjects.setParam(QStringLiteral("ClsNo"),
-                      master().fieldByName(QStringLiteral("ClsNo")).asString());
-    subjects.open();
-    openWindow(QStringLiteral("ClasesItem"));
+    Jump::toSubject(context(), master().fieldByName(QStringLiteral("ClsNo")).asString());
 }
 
 void TBookFrm::BitBtn3Click()
 {
-    if (mainDM().PrivAt(SupplierModule) == QLatin1Char('N')) {
-        TDialogs::warning(QStringLiteral("無權查詢供應商資料"));
-        return;
-    }
-    TDataSet& suppliers = mainDM().VendorDS;
-    suppliers.close();
-    suppliers.setSql(QStringLiteral("Select * from Vendor where VNO=:VNo"));
-    suppliers.setParam(QStringLiteral("VNo"),
-                       master().fieldByName(QStringLiteral("VNo")).asString());
-    suppliers.open();
-    openWindow(QStringLiteral("VendorItem"));
+    Jump::toPartner(context(), PartySide::Supplier,
+                    master().fieldByName(QStringLiteral("VNo")).asString());
 }
 
 // --- printing ----------------------------------------------------------------------------------

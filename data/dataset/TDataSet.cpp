@@ -268,6 +268,20 @@ ColType typeOfValues(const QList<QVariantList>& rows, int column)
 
 } // namespace
 
+void TDataSet::chain(Hook& hook, Hook next)
+{
+    if (!next)
+        return;
+    if (!hook) {
+        hook = std::move(next);
+        return;
+    }
+    hook = [before = std::move(hook), after = std::move(next)](TDataSet& ds) {
+        before(ds);
+        after(ds);
+    };
+}
+
 TDataSet::TDataSet(Connection& connection, const QString& name, QObject* parent)
     : QObject(parent), m_connection(connection), m_name(name)
 {

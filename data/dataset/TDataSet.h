@@ -61,6 +61,10 @@ class TDataSet : public QObject
 public:
     enum class State { Inactive, Browse, Edit, Insert };
     using Hook = std::function<void(TDataSet&)>;
+    /// Adds `next` after what `hook` already does, so a rule attached later never drops an
+    /// earlier one; an empty hook simply becomes `next`. Either may abandon by throwing TAbort,
+    /// which skips what follows.
+    static void chain(Hook& hook, Hook next);
 
     TDataSet(Connection& connection, const QString& name, QObject* parent = nullptr);
     ~TDataSet() override;

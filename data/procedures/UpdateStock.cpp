@@ -7,21 +7,6 @@ namespace Procedures {
 
 namespace {
 
-/// +1: the document brings books into the branch, -1: it takes them out.
-int stockSign(int docKind)
-{
-    switch (docKind) {
-    case 4: // goods receipt
-    case 5: // sales return
-        return 1;
-    case 3: // shipment
-    case 6: // purchase return
-        return -1;
-    default:
-        return 0;
-    }
-}
-
 bool moveStock(Connection& con, const QString& stockColumn, const QString& bookNo, int delta,
                Status& status)
 {
@@ -45,9 +30,10 @@ UpdateStockResult UpdateStock(Connection& con, int eComplete, int docKind, int p
                               const QString& sArea)
 {
     UpdateStockResult result;
-    const int sign = stockSign(docKind);
     const DocKindDef* kind = Schema::docKind(docKind);
-    if (sign == 0 || !kind) {
+    // +1: the document brings books into the branch, -1: it takes them out.
+    const int sign = kind ? kind->stockSign : 0;
+    if (sign == 0) {
         result.error = DbError::refused(
             QStringLiteral("UpdateStock: document kind %1 holds no stock").arg(docKind));
         return result;

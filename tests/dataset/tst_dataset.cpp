@@ -154,7 +154,46 @@ private slots:
     void pagedFirstPageStaysAsShown_data() { backends(); }
     void pagedFirstPageStaysAsShown();
     void dataSourceAutoEdit();
+    void chainedHooksRunInAttachOrder_data();
+    void chainedHooksRunInAttachOrder();
 };
+
+void TestDataSet::chainedHooksRunInAttachOrder_data()
+{
+    QTest::addColumn<int>("abortIn");
+    QTest::addColumn<QString>("trace");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("every_rule_runs") << -1 << "abc" << true;
+    // An earlier rule that abandons the save keeps the later ones from running at all.
+    QTest::newRow("first_rule_abandons") << 0 << "a" << false;
+    QTest::newRow("last_rule_abandons") << 2 << "abc" << false;
+}
+
+void TestDataSet::chainedHooksRunInAttachOrder()
+{
+    QFETCH(int, abortIn);
+    QFETCH(QString, trace);
+    QFETCH(bool, saved);
+    Fixture f(Backend::Sqlite);
+    auto ds = f.customers();
+    QString ran;
+    for (int i = 0; i < 3; ++i) {
+        // The first rule meets an empty hook; the later ones must not replace it.
+        TDataSet::chain(ds->beforePost, [&ran, i, abortIn](TDataSet&) {
+            ran += QLatin1Char(char('a' + i));
+            if (i == abortIn)
+                TDataSet::abort();
+        });
+    }
+    TDataSet::chain(ds->beforePost, nullptr); // nothing to add: the chain stays as it was
+    QVERIFY(ds->open());
+    QVERIFY(ds->edit());
+    QVERIFY(ds->fieldByName(QStringLiteral("CustName")).setValue(QStringLiteral("changed")));
+    QCOMPARE(ds->post(), saved);
+    QCOMPARE(ran, trace);
+    QCOMPARE(f.customerText(QStringLiteral("C001"), QStringLiteral("CustName")),
+             saved ? QStringLiteral("changed") : QStringLiteral("甲書店"));
+}
 
 void TestDataSet::fieldsByNameTypeAndText()
 {

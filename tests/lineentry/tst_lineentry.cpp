@@ -163,6 +163,9 @@ void TestLineEntry::pricing_data()
     QTest::addColumn<double>("rate");
     QTest::addColumn<double>("disc");
     QTest::addColumn<double>("unSum");
+    // The other side's window was activated last, so DocKind names the other side's kind and
+    // the other side's partner is linked too: the line still prices by its own document.
+    QTest::addColumn<bool>("otherSideLast");
 
     struct Case
     {
@@ -175,28 +178,33 @@ void TestLineEntry::pricing_data()
         double rate;
         double disc;
         double unSum;
+        bool otherSideLast;
     };
     // Customer A0003 has 0.9 for class B; supplier V001 has 0.65.
     const Case cases[] = {
-        {"foreign_quote_class_B", "quote", true, "TB0001", 45, "US", 32.1, 0.9, 40.5},
-        {"nt_quote_class_B", "quote", false, "TB0001", 1200, "NT", 1, 0.9, 1080},
-        {"currency_missing_from_rates", "quote", true, "TB0002", 30, "XYZ", 1, 0.9, 27},
-        {"class_outside_A_to_F_pays_list", "quote", true, "TB0003", 20, "US", 32.1, 1, 20},
+        {"foreign_quote_class_B", "quote", true, "TB0001", 45, "US", 32.1, 0.9, 40.5, false},
+        {"nt_quote_class_B", "quote", false, "TB0001", 1200, "NT", 1, 0.9, 1080, false},
+        {"currency_missing_from_rates", "quote", true, "TB0002", 30, "XYZ", 1, 0.9, 27, false},
+        {"class_outside_A_to_F_pays_list", "quote", true, "TB0003", 20, "US", 32.1, 1, 20, false},
         {"rate_matched_ignoring_case_lower_class", "quote", true, "TB0004", 1400, "JPY", 0.215, 0.9,
-         1260},
-        {"book_without_currency_prices_nt", "quote", true, "TB0005", 800, "NT", 1, 0.9, 720},
-        {"supplier_side_foreign", "buy", true, "TB0001", 45, "US", 32.1, 0.65, 29.25},
+         1260, false},
+        {"book_without_currency_prices_nt", "quote", true, "TB0005", 800, "NT", 1, 0.9, 720, false},
+        {"supplier_side_foreign", "buy", true, "TB0001", 45, "US", 32.1, 0.65, 29.25, false},
+        {"quote_after_purchase_window_customer_discount", "quote", true, "TB0001", 45, "US", 32.1,
+         0.9, 40.5, true},
+        {"purchase_after_quote_window_supplier_discount", "buy", false, "TB0001", 1200, "NT", 1,
+         0.65, 780, true},
     };
     for (const Case& c : cases) {
         QTest::newRow(qPrintable(QStringLiteral("%1/sqlite").arg(QLatin1String(c.name))))
             << Backend::Sqlite << QString::fromLatin1(c.document) << c.foreign
             << QString::fromLatin1(c.book) << c.price << QString::fromLatin1(c.currency) << c.rate
-            << c.disc << c.unSum;
+            << c.disc << c.unSum << c.otherSideLast;
         if (TestDb::postgresAvailable())
             QTest::newRow(qPrintable(QStringLiteral("%1/postgres").arg(QLatin1String(c.name))))
                 << Backend::Postgres << QString::fromLatin1(c.document) << c.foreign
                 << QString::fromLatin1(c.book) << c.price << QString::fromLatin1(c.currency)
-                << c.rate << c.disc << c.unSum;
+                << c.rate << c.disc << c.unSum << c.otherSideLast;
     }
 }
 
@@ -215,6 +223,14 @@ void TestLineEntry::pricing()
                                      QStringLiteral("A0003"), foreign)
                   : env.openDocument(2, dm.BuyDS, lines, QStringLiteral("VNO"),
                                      QStringLiteral("V001"), foreign));
+    QFETCH(bool, otherSideLast);
+    if (otherSideLast) {
+        QVERIFY(quote ? env.openDocument(2, dm.BuyDS, dm.BuyDDS, QStringLiteral("VNO"),
+                                         QStringLiteral("V001"), !foreign)
+                      : env.openDocument(1, dm.QuoteDS, dm.QuoteDDS, QStringLiteral("CustNo"),
+                                         QStringLiteral("A0003"), !foreign));
+        QCOMPARE(dm.DocKind, quote ? 2 : 1);
+    }
     QVERIFY(lines.append());
     QVERIFY(
         lines.fieldByName(QStringLiteral("BookNo")).setEditText(QStringLiteral(" %1 ").arg(book)));

@@ -7,7 +7,9 @@
 #include "../support/DemoEnv.h"
 #include "../support/MessageRecorder.h"
 #include "app/TMainFrm.h"
+#include "master/TBookFrm.h"
 #include "master/TCustomerFrm.h"
+#include "master/TVendorFrm.h"
 #include "widgets/TSouGrid.h"
 #include "widgets/TEnglishDate.h"
 
@@ -17,6 +19,7 @@ class TestMasterWindows : public QObject
 private slots:
     void openedFromTheMenu();
     void jumpWithoutTheDocumentWindow();
+    void jumpBringsTheEditedWindowForward();
 };
 
 void TestMasterWindows::openedFromTheMenu()
@@ -82,6 +85,50 @@ void TestMasterWindows::jumpWithoutTheDocumentWindow()
     QCOMPARE(recorder.texts(), QStringList{TMainFrm::OpenFailedMessage});
     QCOMPARE(env.dm->QuoteDS.recordCount(), 1);
     QCOMPARE(env.dm->QuoteDS.fieldByName("CustNo").asString(), QStringLiteral("A0002"));
+}
+
+void TestMasterWindows::jumpBringsTheEditedWindowForward()
+{
+    MessageRecorder recorder;
+    DemoEnv env(Backend::Sqlite);
+    TMainFrm frm(*env.dm, TWindowRegistry::programWindows());
+    frm.ApplyLogin();
+    frm.show();
+    TMainDM& dm = *env.dm;
+
+    // The supplier window holds an unsaved change of V002.
+    dm.VendorDS.setSql("select * from Vendor where VNo=:VNo");
+    dm.VendorDS.setParam("VNo", "V002");
+    QVERIFY(dm.VendorDS.open());
+    frm.OpenItem("VendorItem");
+    auto* suppliers = qobject_cast<TVendorFrm*>(frm.openedWindow("VendorItem"));
+    QVERIFY(suppliers);
+    QVERIFY(dm.VendorDS.edit());
+    QVERIFY(dm.VendorDS.fieldByName("VName").setValue(QStringLiteral("未存的名稱")));
+
+    // The book window's supplier button asks for the book's supplier V001.
+    dm.BookDS.setSql("select * from Book where BookNo=:BookNo");
+    dm.BookDS.setParam("BookNo", "QH0101");
+    QVERIFY(dm.BookDS.open());
+    frm.OpenItem("BookItem");
+    auto* books = qobject_cast<TBookFrm*>(frm.openedWindow("BookItem"));
+    QVERIFY(books);
+    QCOMPARE(dm.BookDS.fieldByName("VNo").asString(), QStringLiteral("V001"));
+    books->BitBtn3Click();
+
+    QCOMPARE(frm.mdiArea()->activeSubWindow()->widget(), suppliers);
+    QCOMPARE(dm.VendorDS.state(), TDataSet::State::Edit);
+    QCOMPARE(dm.VendorDS.fieldByName("VNo").asString(), QStringLiteral("V002"));
+    QCOMPARE(dm.VendorDS.fieldByName("VName").asString(), QStringLiteral("未存的名稱"));
+    QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('|')));
+
+    // Once saved, the next jump shows the book's supplier.
+    QVERIFY(dm.VendorDS.post());
+    books->BitBtn3Click();
+    QCOMPARE(dm.VendorDS.recordCount(), 1);
+    QCOMPARE(dm.VendorDS.fieldByName("VNo").asString(), QStringLiteral("V001"));
+    QCOMPARE(env.scalar("select VName from Vendor where VNo='V002'").toString(),
+             QStringLiteral("未存的名稱"));
 }
 
 QTEST_MAIN(TestMasterWindows)
