@@ -51,10 +51,12 @@ QList<Search> searches(Connection& con, const DocKindDef& kind, QString* error)
     const int count =
         scalar(con, QStringLiteral("select count(*) from %1 where SArea='C0'").arg(h)).toInt();
     const int middle = count / 2;
-    const QDate day = SqlDialect::toDate(
-        scalar(con, QStringLiteral("select EDate from %1 where SArea='C0' and PNo=?").arg(h), {middle}));
+    const QDate day = SqlDialect::toDate(scalar(
+        con, QStringLiteral("select EDate from %1 where SArea='C0' and PNo=?").arg(h), {middle}));
     const QString book =
-        scalar(con, QStringLiteral("select min(BookNo) from %1 where SArea='C0' and PNo=?").arg(kind.detail),
+        scalar(con,
+               QStringLiteral("select min(BookNo) from %1 where SArea='C0' and PNo=?")
+                   .arg(kind.detail),
                {middle})
             .toString();
     const qint64 books = scalar(con, QStringLiteral("select count(*) from Book")).toLongLong();
@@ -71,7 +73,8 @@ QList<Search> searches(Connection& con, const DocKindDef& kind, QString* error)
     return {
         {QStringLiteral("number %1").arg(middle),
          fields([&](auto& f) { f.number = QString::number(middle); })},
-        {QStringLiteral("number \"12*\""), fields([](auto& f) { f.number = QStringLiteral("12*"); })},
+        {QStringLiteral("number \"12*\""),
+         fields([](auto& f) { f.number = QStringLiteral("12*"); })},
         {QStringLiteral("one day %1").arg(day.toString(QStringLiteral("yyyy/MM/dd"))),
          fields([&](auto& f) { f.from = day; })},
         {QStringLiteral("month %1").arg(monthStart.toString(QStringLiteral("yyyy/MM"))),
@@ -85,7 +88,8 @@ QList<Search> searches(Connection& con, const DocKindDef& kind, QString* error)
          })},
         {QStringLiteral("uncompleted"), fields([](auto& f) { f.uncompleted = true; })},
         {QStringLiteral("book %1").arg(book), fields([&](auto& f) { f.bookNo = book.toLower(); })},
-        {QStringLiteral("book %1 (in every year)").arg(Generator::bookNo(Generator::HistoryBook, books)),
+        {QStringLiteral("book %1 (in every year)")
+             .arg(Generator::bookNo(Generator::HistoryBook, books)),
          fields([&](auto& f) { f.bookNo = Generator::bookNo(Generator::HistoryBook, books); })},
         {QStringLiteral("book \"AB*\""), fields([](auto& f) { f.bookNo = QStringLiteral("AB*"); })},
         {QStringLiteral("book \"*%1\"").arg(book.right(5)),
@@ -116,9 +120,10 @@ QString joinedForm(Backend backend, const DocKindDef& kind, const DocumentSearch
         c.add(QStringLiteral("%1.EComplete = 0").arg(h));
     *values = c.values();
     values->insert(QStringLiteral("area"), QStringLiteral("C0"));
-    return QStringLiteral("select distinct %1.* from %1 left outer join %2 on (%1.SArea=%2.SArea and "
-                          "%1.PNo=%2.PNo) left outer join %3 on (%1.%4=%3.%5) where %1.SArea = :area "
-                          "and %6 order by %1.PNo")
+    return QStringLiteral(
+               "select distinct %1.* from %1 left outer join %2 on (%1.SArea=%2.SArea and "
+               "%1.PNo=%2.PNo) left outer join %3 on (%1.%4=%3.%5) where %1.SArea = :area "
+               "and %6 order by %1.PNo")
         .arg(h, d, t, kind.partner, key, c.where());
 }
 
@@ -238,7 +243,8 @@ int main(int argc, char** argv)
         joined.setForwardOnly(true);
         QElapsedTimer t;
         t.start();
-        const bool prepared = joined.prepare(joinedForm(con.backend(), *kind, s.fields, &joinedValues));
+        const bool prepared =
+            joined.prepare(joinedForm(con.backend(), *kind, s.fields, &joinedValues));
         const int joinedRows = prepared ? readAll(joined, joinedValues) : -1;
         const double joinedMs = t.nsecsElapsed() / 1e6;
         if (joinedRows != shown || floorRows != shown) {
@@ -247,16 +253,17 @@ int main(int argc, char** argv)
             ++failed;
         }
 
-        Bench::printRow(out, target.backendName,
-                        QStringLiteral("%1 search, %2: first %3 rows on screen")
-                            .arg(kind->header, s.title)
-                            .arg(VisibleRows),
-                        Bench::median(ours), Bench::median(floor),
-                        QStringLiteral("%1 rows; joined form %2 ms, same rows; %3 runs, worst %4 ms")
-                            .arg(shown)
-                            .arg(joinedMs, 0, 'f', 1)
-                            .arg(runs)
-                            .arg(*std::max_element(ours.begin(), ours.end()), 0, 'f', 1));
+        Bench::printRow(
+            out, target.backendName,
+            QStringLiteral("%1 search, %2: first %3 rows on screen")
+                .arg(kind->header, s.title)
+                .arg(VisibleRows),
+            Bench::median(ours), Bench::median(floor),
+            QStringLiteral("%1 rows; joined form %2 ms, same rows; %3 runs, worst %4 ms")
+                .arg(shown)
+                .arg(joinedMs, 0, 'f', 1)
+                .arg(runs)
+                .arg(*std::max_element(ours.begin(), ours.end()), 0, 'f', 1));
     }
     return failed ? 1 : 0;
 }
