@@ -1,6 +1,7 @@
 #include "data/SearchCondition.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QRegularExpression>
 
@@ -25,49 +26,101 @@ bool isPurePrefix(const QString& typed)
     return typed.size() > 1 && typed.endsWith(QLatin1Char('*')) && !typed.startsWith(QLatin1Char('*'));
 }
 
+/// A condition no row meets: what a typed text that no value can match becomes.
+const QString NothingFound = QStringLiteral("1 = 0");
+
+/// The typed text without the stars WildToLike turns into wildcards.
+QString withoutWildStars(const QString& typed)
+{
+    const bool leading = typed.startsWith(QLatin1Char('*'));
+    const bool trailing = typed.size() > (leading ? 1 : 0) && typed.endsWith(QLatin1Char('*'));
+    return typed.mid(leading ? 1 : 0, typed.size() - (leading ? 1 : 0) - (trailing ? 1 : 0));
+}
+
+/// What the text form of a number may hold: a sign, digits and a point.
+bool fitsNumberText(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-')
+               || c == QLatin1Char('.');
+    });
+}
+
 } // namespace
 
 const QString SearchCondition::LikeEscape = QStringLiteral(" ESCAPE '\\'");
 
 SearchCondition::SearchCondition(Backend backend, const QString& table) : m_backend(backend), m_table(table) {}
 
+SearchCondition::SearchCondition(Backend backend, const QString& table,
+                                 const QMap<QString, QString>& aliases)
+    : m_backend(backend), m_table(table)
+{
+    for (auto it = aliases.cbegin(); it != aliases.cend(); ++it)
+        m_aliases.insert(it.key().toLower(), it.value());
+}
+
 bool SearchCondition::addText(const QString& column, const QString& typed)
+{
+    const QString condition = textCondition(column, typed);
+    if (condition.isEmpty())
+        return false;
+    m_parts << condition;
+    return true;
+}
+
+QString SearchCondition::textCondition(const QString& column, const QString& typed)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
-        return false;
+        return {};
 
-    if (isNumber(column)) {
-        // A number column is searched by its text form, as the user sees it.
-        QString pattern = text;
-        const QString textForm = QStringLiteral("CAST(%1 AS TEXT)").arg(column);
-        const bool wild = WildToLike(pattern);
-        if (wild && matchesAnyValue(pattern))
-            m_parts << QStringLiteral("%1 IS NOT NULL").arg(column);
-        else if (wild)
-            m_parts << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(textForm, bind(pattern));
-        else
-            m_parts << QStringLiteral("%1 = %2").arg(textForm, bind(text));
-        return true;
-    }
+    const ColumnDef* def = columnDef(column);
+    if (def && def->type != ColType::Text && def->type != ColType::LongText)
+        return numberCondition(column, *def, text);
 
     const QString key = SqlDialect::searchKey(m_backend, column);
     if (isPurePrefix(text)) {
         const QString prefix = text.chopped(1);
-        m_parts << QStringLiteral("%1 >= lower(%2) and %1 < lower(%3)")
-                       .arg(key, bind(prefix), bind(prefix + Top));
-        return true;
+        return QStringLiteral("%1 >= lower(%2) and %1 < lower(%3)")
+            .arg(key, bind(prefix), bind(prefix + Top));
     }
     QString pattern = text;
     const bool wild = WildToLike(pattern);
     if (wild && matchesAnyValue(pattern))
         // No per-row lower() for a condition every value meets.
-        m_parts << QStringLiteral("%1 IS NOT NULL").arg(column);
-    else if (wild)
-        m_parts << QStringLiteral("%1 LIKE lower(%2) ESCAPE '\\'").arg(key, bind(pattern));
-    else
-        m_parts << QStringLiteral("%1 = lower(%2)").arg(key, bind(text));
-    return true;
+        return QStringLiteral("%1 IS NOT NULL").arg(column);
+    if (wild)
+        return QStringLiteral("%1 LIKE lower(%2) ESCAPE '\\'").arg(key, bind(pattern));
+    return QStringLiteral("%1 = lower(%2)").arg(key, bind(text));
+}
+
+QString SearchCondition::numberCondition(const QString& column, const ColumnDef& def,
+                                         const QString& text)
+{
+    // A pattern compares the text form, as the user sees the number.
+    QString pattern = text;
+    const QString textForm = QStringLiteral("CAST(%1 AS TEXT)").arg(column);
+    if (WildToLike(pattern)) {
+        if (matchesAnyValue(pattern))
+            return QStringLiteral("%1 IS NOT NULL").arg(column);
+        if (def.type != ColType::DateTime && !fitsNumberText(withoutWildStars(text)))
+            return NothingFound;
+        return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(textForm, bind(pattern));
+    }
+    if (def.type == ColType::DateTime)
+        return QStringLiteral("%1 = %2").arg(textForm, bind(text));
+    // A whole text is a number compared as one, so the column's index serves it.
+    bool ok = false;
+    QVariant number;
+    if (def.type == ColType::Decimal) {
+        const double d = text.toDouble(&ok);
+        ok = ok && std::isfinite(d);
+        number = d;
+    } else {
+        number = text.toLongLong(&ok);
+    }
+    return ok ? QStringLiteral("%1 = %2").arg(column, bind(number)) : NothingFound;
 }
 
 void SearchCondition::add(const QString& fragment, const QVariantMap& values)
@@ -123,9 +176,14 @@ QString SearchCondition::bind(const QVariant& value)
     return QLatin1Char(':') + name;
 }
 
-bool SearchCondition::isNumber(const QString& column) const
+const ColumnDef* SearchCondition::columnDef(const QString& column) const
 {
-    const TableDef* table = m_table.isEmpty() ? nullptr : Schema::table(m_table);
-    const ColumnDef* def = table ? table->column(column) : nullptr;
-    return def && def->type != ColType::Text && def->type != ColType::LongText;
+    QString table = m_table;
+    const qsizetype dot = column.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        const QString qualifier = column.left(dot).trimmed();
+        table = m_aliases.value(qualifier.toLower(), qualifier);
+    }
+    const TableDef* def = table.isEmpty() ? nullptr : Schema::table(table);
+    return def ? def->column(column.mid(dot + 1).trimmed()) : nullptr;
 }

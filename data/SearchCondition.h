@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -8,6 +9,7 @@
 #include "data/DbConfig.h"
 
 class TDataSet;
+struct ColumnDef;
 
 /**
  * @brief The conditions of a search form, joined with " and ", every typed text bound.
@@ -16,6 +18,9 @@ class TDataSet;
  * pattern, any other "*" and every "%" or "_" the user typed match themselves; without a star the
  * text must match whole. Both ignore letter case on either backend. A pure prefix ("AB*") is
  * looked up as a range of the column's search key, so the caseless index of the column serves it.
+ * A number column is compared by its text form for a pattern and as a number for a whole text; a
+ * text that no number can match ("12 or 1=1", "ab") finds nothing and never reaches the statement.
+ * A column may be qualified by its table or by an alias of the statement ("m.SOrdNo").
  *
  * @code
  * SearchCondition c(con.backend(), "Customer");
@@ -28,11 +33,18 @@ class TDataSet;
 class SearchCondition
 {
 public:
-    /// `table` tells number columns apart (their text form is compared); it may be empty.
+    /// `table` is where unqualified columns are looked up, to tell number columns apart; it may
+    /// be empty.
     explicit SearchCondition(Backend backend, const QString& table = {});
+    /// The same for a statement with aliases: `aliases` maps each alias to its table
+    /// ({"m", "OrderM"}); a column qualified by a table's own name needs no entry.
+    SearchCondition(Backend backend, const QString& table, const QMap<QString, QString>& aliases);
 
     /// Adds the condition of one typed text; false (and nothing added) when it is blank.
     bool addText(const QString& column, const QString& typed);
+    /// The condition of one typed text without adding it, its values bound here: for a fragment of
+    /// the caller's own (a subquery) passed to add(). Empty when the text is blank.
+    QString textCondition(const QString& column, const QString& typed);
     /// A fragment of the caller's own, with :name placeholders not of the form :wN, and their values.
     void add(const QString& fragment, const QVariantMap& values = {});
 
@@ -55,10 +67,12 @@ public:
 
 private:
     QString bind(const QVariant& value);
-    bool isNumber(const QString& column) const;
+    const ColumnDef* columnDef(const QString& column) const;
+    QString numberCondition(const QString& column, const ColumnDef& def, const QString& text);
 
     Backend m_backend;
     QString m_table;
+    QMap<QString, QString> m_aliases; ///< keys in lower case
     QStringList m_parts;
     QVariantMap m_values;
 };

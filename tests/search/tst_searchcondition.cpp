@@ -1,3 +1,7 @@
+#include <map>
+#include <memory>
+#include <tuple>
+
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -38,17 +42,71 @@ QStringList found(TDataSet& ds)
     return out;
 }
 
+/// Orders of one branch with lines, for conditions on columns qualified by table or alias.
+struct Orders
+{
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<Connection> con;
+
+    explicit Orders(Backend backend)
+    {
+        db = TestDb::create(backend);
+        QString error;
+        if (!db || !db->createSchema({QStringLiteral("C0")}, &error))
+            qFatal("schema: %s", qPrintable(error));
+        con = db->connect(QStringLiteral("orders"));
+        exec("INSERT INTO Customer (CustNo, CustName) VALUES ('A001', 'Reader')", {});
+        for (const char* book : {"B001", "B002", "X12"})
+            exec("INSERT INTO Book (BookNo) VALUES (?)", {book});
+        // (number, source purchase number): 3 was entered here and has none
+        const QList<std::pair<int, QVariant>> orders = {
+            {1, 12}, {2, 15}, {3, QVariant(QMetaType(QMetaType::Int))}, {4, 112}, {5, 212}};
+        for (const auto& [pno, sOrdNo] : orders)
+            exec("INSERT INTO OrderM (SArea, PNo, CustNo, SOrdNo, EComplete) VALUES ('C0', ?, 'A001', ?, 0)",
+                 {pno, sOrdNo});
+        const QList<std::tuple<int, const char*, double>> lines = {
+            {1, "B001", 12.5}, {2, "B002", 3}, {2, "B002", 4}, {4, "B001", 7}, {5, "X12", 12}};
+        int n = 0;
+        for (const auto& [pno, book, price] : lines)
+            exec("INSERT INTO OrdDetail (SArea, PNo, BookNo, Price, ETime) VALUES ('C0', ?, ?, ?, ?)",
+                 {pno, book, price, QStringLiteral("10:00:%1").arg(++n, 2, 10, QLatin1Char('0'))});
+    }
+
+    void exec(const char* sql, const QVariantList& values)
+    {
+        if (!TestDb::exec(*con, QString::fromUtf8(sql), values).isActive())
+            qFatal("fixture statement failed");
+    }
+};
+
+
 } // namespace
+
+using Numbers = QList<int>;
 
 class TestSearchCondition : public QObject
 {
     Q_OBJECT
+
+    /// Made once per backend, on first use; dropped before the application ends.
+    std::map<Backend, std::unique_ptr<Orders>> m_orders;
+    Orders& orders(Backend backend)
+    {
+        auto& made = m_orders[backend];
+        if (!made)
+            made = std::make_unique<Orders>(backend);
+        return *made;
+    }
+
 private slots:
+    void cleanupTestCase() { m_orders.clear(); }
     void search_data();
     void search();
     void prefixUsesIndex_data() { TestDb::addBackendRows(); }
     void prefixUsesIndex();
     void positionalKeepsTheOrderOfValues();
+    void qualifiedColumns_data();
+    void qualifiedColumns();
 };
 
 void TestSearchCondition::search_data()
@@ -161,6 +219,75 @@ void TestSearchCondition::positionalKeepsTheOrderOfValues()
                             values)
                  .toInt(),
              named.recordCount());
+}
+
+void TestSearchCondition::qualifiedColumns_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<bool>("aliased");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Numbers>("expected");
+    struct Case
+    {
+        const char* name;
+        bool aliased;
+        const char* column;
+        const char* typed;
+        Numbers expected;
+    };
+    const QList<Case> cases = {
+        {"alias_number_whole", true, "m.SOrdNo", "12", {1}},
+        {"alias_number_prefix", true, "m.SOrdNo", "1*", {1, 2, 4}},
+        {"alias_number_leading_zero_is_the_number", true, "m.SOrdNo", "012", {1}},
+        {"alias_number_with_sql_finds_nothing", true, "m.SOrdNo", "12 or 1=1", {}},
+        {"alias_number_pattern_of_letters_finds_nothing", true, "m.SOrdNo", "*x1*", {}},
+        {"alias_number_too_big_finds_nothing", true, "m.SOrdNo", "99999999999999999999", {}},
+        {"alias_ignores_case", true, "M.SORDNO", "15", {2}},
+        {"alias_key_suffix", true, "m.PNo", "*2", {2}},
+        {"alias_text_prefix", true, "d.BookNo", "b00*", {1, 2, 4}},
+        {"alias_decimal_whole", true, "d.Price", "12.50", {1}},
+        {"table_number_whole", false, "OrderM.PNo", "3", {3}},
+        {"table_number_suffix", false, "OrderM.SOrdNo", "*12", {1, 4, 5}},
+        {"table_text_whole", false, "OrdDetail.BookNo", "b001", {1, 4}},
+    };
+    TestDb::addBackendCases([&](const TestDb::CaseRow& row) {
+        for (const Case& c : cases)
+            row(c.name) << c.aliased << QString::fromLatin1(c.column) << QString::fromLatin1(c.typed)
+                        << c.expected;
+    });
+}
+
+void TestSearchCondition::qualifiedColumns()
+{
+    QFETCH(Backend, backend);
+    QFETCH(bool, aliased);
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(Numbers, expected);
+
+    // The joined search of the order window, written both ways.
+    SearchCondition condition = aliased
+        ? SearchCondition(backend, {}, {{QStringLiteral("m"), QStringLiteral("OrderM")},
+                                        {QStringLiteral("d"), QStringLiteral("OrdDetail")}})
+        : SearchCondition(backend);
+    QVERIFY(condition.addText(column, typed));
+    const QString sql = aliased
+        ? QStringLiteral("select distinct m.PNo from OrderM m left outer join OrdDetail d on "
+                         "(m.SArea=d.SArea and m.PNo=d.PNo) where m.SArea='C0' and %1 order by m.PNo")
+        : QStringLiteral("select distinct OrderM.PNo from OrderM left outer join OrdDetail on "
+                         "(OrderM.SArea=OrdDetail.SArea and OrderM.PNo=OrdDetail.PNo) "
+                         "where OrderM.SArea='C0' and %1 order by OrderM.PNo");
+    if (typed.size() > 2)
+        QVERIFY(!condition.where().contains(typed)); // only placeholders reach the statement
+    QVariantList values;
+    const QString where = condition.positional(&values);
+    QSqlQuery q = TestDb::exec(*orders(backend).con, sql.arg(where), values);
+    VERIFY_SQL(q, q.isActive());
+    Numbers found;
+    while (q.next())
+        found << q.value(0).toInt();
+    QCOMPARE(found, expected);
 }
 
 QTEST_GUILESS_MAIN(TestSearchCondition)
