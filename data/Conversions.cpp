@@ -20,22 +20,22 @@ const QString Update = QStringLiteral("更新");
 
 bool hasNumberedRow(TDataSet& header)
 {
-    return header.isActive() && header.recNo() >= 0
-           && !header.fieldByName(QStringLiteral("PNo")).isNull();
+    return header.isActive() && header.recNo() >= 0 &&
+           !header.fieldByName(QStringLiteral("PNo")).isNull();
 }
 
 /// Branch "/" number, as the change log names a document.
 QString documentName(TDataSet& header)
 {
-    return header.fieldByName(QStringLiteral("SArea")).asString() + QLatin1Char('/')
-           + header.fieldByName(QStringLiteral("PNo")).asString();
+    return header.fieldByName(QStringLiteral("SArea")).asString() + QLatin1Char('/') +
+           header.fieldByName(QStringLiteral("PNo")).asString();
 }
 
 /// Customer.CLock as stored: the partner lookup may still show the customer as it was read.
 bool readLock(Connection& con, const QVariant& custNo, bool* locked)
 {
-    QSqlQuery* q = con.execPrepared(QStringLiteral("SELECT CLock FROM Customer WHERE CustNo = ?"),
-                                    {custNo});
+    QSqlQuery* q =
+        con.execPrepared(QStringLiteral("SELECT CLock FROM Customer WHERE CustNo = ?"), {custNo});
     if (!q)
         return false;
     *locked = q->next() && q->value(0).toInt() != 0;
@@ -49,8 +49,8 @@ bool ToPurchase(TMainDM& dm, TDataSet& header, TDataSet& lines, const QList<int>
 {
     if (!hasNumberedRow(header))
         return false;
-    if (header.fieldByName(QStringLiteral("EComplete")).asBoolean()
-        && !TDialogs::confirm(TransferAgain))
+    if (header.fieldByName(QStringLiteral("EComplete")).asBoolean() &&
+        !TDialogs::confirm(TransferAgain))
         return false;
     QList<int> rows;
     for (int row : selectedRows) {
@@ -81,13 +81,12 @@ bool ToPurchase(TMainDM& dm, TDataSet& header, TDataSet& lines, const QList<int>
             QString currency = text(row, "BOri").trimmed();
             if (currency.isEmpty())
                 currency = QStringLiteral("NT");
-            ok = Procedures::InsBuy(dm.MainADOCon, dm.LoginArea(),
-                                    headOffice ? text(row, "VNo") : Privileges::HeadOffice,
-                                    custNo.toString(), text(row, "BookNo"),
-                                    lines.value(row, QStringLiteral("NTPrice")),
-                                    lines.value(row, QStringLiteral("FPrice")),
-                                    lines.value(row, QStringLiteral("QTY")), currency,
-                                    text(row, "ETime"))
+            ok = Procedures::InsBuy(
+                     dm.MainADOCon, dm.LoginArea(),
+                     headOffice ? text(row, "VNo") : Privileges::HeadOffice, custNo.toString(),
+                     text(row, "BookNo"), lines.value(row, QStringLiteral("NTPrice")),
+                     lines.value(row, QStringLiteral("FPrice")),
+                     lines.value(row, QStringLiteral("QTY")), currency, text(row, "ETime"))
                      .ok();
         }
         ok = ok && dm.WriteLog(Transfer, documentName(header) + QStringLiteral("/轉採購單"));
@@ -167,8 +166,8 @@ int ToShipment(TMainDM& dm, TDataSet& header)
         TDialogs::error(failed);
         return 0;
     }
-    TDialogs::information(QStringLiteral("已完成轉入 ") + QString::number(shipment)
-                          + QStringLiteral(" 號出貨單"));
+    TDialogs::information(QStringLiteral("已完成轉入 ") + QString::number(shipment) +
+                          QStringLiteral(" 號出貨單"));
     return shipment;
 }
 

@@ -41,8 +41,8 @@ InsBuyResult InsBuy(Connection& con, const QString& sArea, const QString& vNo,
         return result;
     }
     if (qty.isNull() || !qty.isValid() || qty.toInt() <= 0) {
-        result.error = DbError::refused(
-            QStringLiteral("InsBuy: no quantity to buy of book %1").arg(bookNo));
+        result.error =
+            DbError::refused(QStringLiteral("InsBuy: no quantity to buy of book %1").arg(bookNo));
         return result;
     }
     if (!detail::requireTransaction(con, "InsBuy", result))
@@ -91,8 +91,8 @@ InsBuyResult InsBuy(Connection& con, const QString& sArea, const QString& vNo,
     if (foreign && !rateOf(con, currency, &rate, result))
         return result;
     double disc = 1;
-    if (discountClass.size() == 1 && discountClass.at(0) >= QLatin1Char('A')
-        && discountClass.at(0) <= QLatin1Char('F')) {
+    if (discountClass.size() == 1 && discountClass.at(0) >= QLatin1Char('A') &&
+        discountClass.at(0) <= QLatin1Char('F')) {
         const QVariant d = discounts.at(discountClass.at(0).unicode() - 'A');
         if (!d.isNull() && d.toDouble() > 0 && d.toDouble() <= 1)
             disc = d.toDouble();
@@ -127,8 +127,7 @@ InsBuyResult InsBuy(Connection& con, const QString& sArea, const QString& vNo,
                 con,
                 QStringLiteral("INSERT INTO BuyM (SArea, PNo, VNO, EDate, MKind, CArea, EComplete, "
                                "YetFlag) VALUES (?, ?, ?, ?, ?, 0, 0, 0)"),
-                {sArea, result.pno, vNo,
-                 SqlDialect::dateValue(con.backend(), QDate::currentDate()),
+                {sArea, result.pno, vNo, SqlDialect::dateValue(con.backend(), QDate::currentDate()),
                  supplierForeign ? 1 : 0},
                 result))
             return result;

@@ -51,10 +51,10 @@ InsExportResult InsExport(Connection& con, const QString& sArea, int tempNo, int
     const QVariant sBuyNo = q->value(6);
     q->finish();
     if (!customerKnown || locked) {
-        result.error = DbError::refused(
-            (locked ? QStringLiteral("InsExport: customer %1 is locked")
-                    : QStringLiteral("InsExport: the source names no customer %1"))
-                .arg(custNo.toString()));
+        result.error =
+            DbError::refused((locked ? QStringLiteral("InsExport: customer %1 is locked")
+                                     : QStringLiteral("InsExport: the source names no customer %1"))
+                                 .arg(custNo.toString()));
         return result;
     }
 

@@ -3,14 +3,14 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include "../support/DemoEnv.h"
+#include "../support/MessageRecorder.h"
+#include "../support/TestDb.h"
 #include "data/Conversions.h"
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
 #include "data/TMainDM.h"
 #include "data/dataset/TDataSet.h"
-#include "../support/DemoEnv.h"
-#include "../support/MessageRecorder.h"
-#include "../support/TestDb.h"
 
 namespace {
 
@@ -82,15 +82,17 @@ struct Env : DemoEnv
         return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
     }
 
-    int count(const QString& table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(); }
+    int count(const QString& table)
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
+    }
 
     bool storedComplete(int kind, int pno)
     {
         return scalar(QStringLiteral("SELECT EComplete FROM %1 WHERE SArea = ? AND PNo = ?")
                           .arg(Schema::docKind(kind)->header),
                       {area, pno})
-                   .toInt()
-               != 0;
+                   .toInt() != 0;
     }
 
     /// The purchase line of a book on an open order of the branch: supplier, price, currency,
@@ -98,9 +100,10 @@ struct Env : DemoEnv
     QString purchaseLine(const QString& book)
     {
         QSqlQuery q(check->database());
-        q.prepare(QStringLiteral("SELECT m.VNO, d.Price, d.ORI_CR, d.rate, d.Disc, d.UnSum, d.CustNo "
-                                 "FROM BuyDetail d JOIN BuyM m ON m.SArea = d.SArea AND m.PNo = d.PNo "
-                                 "WHERE d.SArea = ? AND d.BookNo = ? AND m.EComplete = 0"));
+        q.prepare(
+            QStringLiteral("SELECT m.VNO, d.Price, d.ORI_CR, d.rate, d.Disc, d.UnSum, d.CustNo "
+                           "FROM BuyDetail d JOIN BuyM m ON m.SArea = d.SArea AND m.PNo = d.PNo "
+                           "WHERE d.SArea = ? AND d.BookNo = ? AND m.EComplete = 0"));
         q.addBindValue(area);
         q.addBindValue(book);
         if (!q.exec() || !q.next())
@@ -116,9 +119,10 @@ struct Env : DemoEnv
     QStringList documentLines(const QString& table, int pno)
     {
         QSqlQuery q(check->database());
-        q.prepare(QStringLiteral("SELECT BookNo, Qty, Price, Disc, ORI_CR, rate, UnSum, ETime FROM %1 "
-                                 "WHERE SArea = ? AND PNo = ? ORDER BY ETime")
-                      .arg(table));
+        q.prepare(
+            QStringLiteral("SELECT BookNo, Qty, Price, Disc, ORI_CR, rate, UnSum, ETime FROM %1 "
+                           "WHERE SArea = ? AND PNo = ? ORDER BY ETime")
+                .arg(table));
         q.addBindValue(area);
         q.addBindValue(pno);
         QStringList rows;
@@ -127,7 +131,8 @@ struct Env : DemoEnv
         while (q.next()) {
             QStringList row;
             for (int i = 0; i < 8; ++i)
-                row << (i == 0 || i == 4 || i == 7 ? q.value(i).toString() : QString::number(q.value(i).toDouble()));
+                row << (i == 0 || i == 4 || i == 7 ? q.value(i).toString()
+                                                   : QString::number(q.value(i).toDouble()));
             rows << row.join(QLatin1Char('|'));
         }
         return rows;
@@ -230,9 +235,9 @@ void TestConversions::toPurchaseAllOrNothing()
     const int purchaseLines = env.count(QStringLiteral("BuyDetail"));
     const int logs = env.logCount();
     const auto nothingHandedOver = [&] {
-        return env.count(QStringLiteral("BuyM")) == orders
-               && env.count(QStringLiteral("BuyDetail")) == purchaseLines && env.logCount() == logs
-               && !env.dm->MainADOCon.inTransaction() && !env.lines->controlsDisabled();
+        return env.count(QStringLiteral("BuyM")) == orders &&
+               env.count(QStringLiteral("BuyDetail")) == purchaseLines && env.logCount() == logs &&
+               !env.dm->MainADOCon.inTransaction() && !env.lines->controlsDisabled();
     };
 
     QVERIFY(!Conversions::ToPurchase(*env.dm, *env.header, *env.lines, {}));
@@ -256,13 +261,15 @@ void TestConversions::toPurchaseAllOrNothing()
     messages.clear();
     messages.answer({false});
     QVERIFY(!Conversions::ToPurchase(*env.dm, *env.header, *env.lines, {0, 1, 2}));
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("此資料已完成（轉出）過，是否要再轉出？")});
+    QCOMPARE(messages.texts(),
+             QStringList{QStringLiteral("此資料已完成（轉出）過，是否要再轉出？")});
     QVERIFY(nothingHandedOver());
     messages.clear();
     messages.answer({true});
     QVERIFY(Conversions::ToPurchase(*env.dm, *env.header, *env.lines, {0, 1, 2}));
-    QCOMPARE(messages.texts(), QStringList({QStringLiteral("此資料已完成（轉出）過，是否要再轉出？"),
-                                            QStringLiteral("轉檔完成")}));
+    QCOMPARE(messages.texts(),
+             QStringList({QStringLiteral("此資料已完成（轉出）過，是否要再轉出？"),
+                          QStringLiteral("轉檔完成")}));
     QCOMPARE(env.count(QStringLiteral("BuyDetail")), purchaseLines + 3);
     QCOMPARE(env.logCount(), logs + 1);
 }
@@ -294,9 +301,12 @@ void TestConversions::toShipment()
 
     QCOMPARE(Conversions::ToShipment(*env.dm, *env.header), 57);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("已完成轉入 57 號出貨單")});
-    QCOMPARE(env.scalar(QStringLiteral("SELECT CustNo FROM ExportM WHERE SArea = 'C0' AND PNo = 57")).toString(),
-             QStringLiteral("A0002"));
-    const QVariant sOrdNo = env.scalar(QStringLiteral("SELECT SOrdNo FROM ExportM WHERE SArea = 'C0' AND PNo = 57"));
+    QCOMPARE(
+        env.scalar(QStringLiteral("SELECT CustNo FROM ExportM WHERE SArea = 'C0' AND PNo = 57"))
+            .toString(),
+        QStringLiteral("A0002"));
+    const QVariant sOrdNo =
+        env.scalar(QStringLiteral("SELECT SOrdNo FROM ExportM WHERE SArea = 'C0' AND PNo = 57"));
     QCOMPARE(sOrdNo.isNull() ? 0 : sOrdNo.toInt(), kind == 7 ? 900 : 0);
     QCOMPARE(env.documentLines(QStringLiteral("ExpDetail"), 57), env.documentLines(k->detail, 900));
     QCOMPARE(env.documentLines(QStringLiteral("ExpDetail"), 57).size(), 3);
@@ -321,8 +331,9 @@ void TestConversions::toShipment()
     messages.clear();
     messages.answer({true});
     QCOMPARE(Conversions::ToShipment(*env.dm, *env.header), 58);
-    QCOMPARE(messages.texts(), QStringList({QStringLiteral("此資料已完成（轉出）過，是否要再轉出？"),
-                                            QStringLiteral("已完成轉入 58 號出貨單")}));
+    QCOMPARE(messages.texts(),
+             QStringList({QStringLiteral("此資料已完成（轉出）過，是否要再轉出？"),
+                          QStringLiteral("已完成轉入 58 號出貨單")}));
     QCOMPARE(env.lastLog(), QStringList({k->logItem, QStringLiteral("轉檔"),
                                          QStringLiteral("C0/900/轉出貨單(完成後再轉出)")}));
     QCOMPARE(env.logCount(), logs + 2);
