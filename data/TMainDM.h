@@ -131,6 +131,9 @@ public:
     static double RoundAmount(double value, int decimals);
     /// UnSum = Qty x Price x Disc, 0 decimals for "NT", 2 otherwise.
     static void CalcUnSum(TDataSet& line, const QString& currency);
+    /// The amount CalcUnSum stores, for a line written without a dataset (a procedure's line).
+    static double LineAmount(const QVariant& qty, const QVariant& price, const QVariant& disc,
+                             const QString& currency);
     /// Prices the line from the book in ChBookDS: side 'C' (CustDS) or 'V' (VenDS).
     void ApplyBookPrice(TDataSet& line, QChar side, bool foreign, const QString& discountClass);
     /// Looks up a book number or bar code typed into a line and prices the line; false refuses.

@@ -64,12 +64,18 @@ double TMainDM::RoundAmount(double value, int decimals)
     return -positiveRound(-value, f);
 }
 
+double TMainDM::LineAmount(const QVariant& qty, const QVariant& price, const QVariant& disc,
+                           const QString& currency)
+{
+    return RoundAmount(amountOf(qty, price, disc), decimalsFor(currency));
+}
+
 void TMainDM::CalcUnSum(TDataSet& line, const QString& currency)
 {
-    const double amount = amountOf(line.fieldByName(QStringLiteral("Qty")).value(),
-                                   line.fieldByName(QStringLiteral("Price")).value(),
-                                   line.fieldByName(QStringLiteral("Disc")).value());
-    line.fieldByName(QStringLiteral("UnSum")).setValue(RoundAmount(amount, decimalsFor(currency)));
+    line.fieldByName(QStringLiteral("UnSum"))
+        .setValue(LineAmount(line.fieldByName(QStringLiteral("Qty")).value(),
+                             line.fieldByName(QStringLiteral("Price")).value(),
+                             line.fieldByName(QStringLiteral("Disc")).value(), currency));
 }
 
 namespace {

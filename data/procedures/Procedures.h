@@ -6,6 +6,8 @@
 #include "data/procedures/CheckBook.h"
 #include "data/procedures/CustomerDetail.h"
 #include "data/procedures/ImpUpdateBook.h"
+#include "data/procedures/InsBuy.h"
+#include "data/procedures/InsExport.h"
 #include "data/procedures/InsLogRec.h"
 #include "data/procedures/MasterDelete.h"
 #include "data/procedures/UpdateStock.h"

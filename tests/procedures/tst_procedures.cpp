@@ -149,6 +149,12 @@ private slots:
     void preparedStatements();
     void preparedAfterTableChange_data() { TestDb::addBackendRows(); }
     void preparedAfterTableChange();
+    void insBuy_data() { TestDb::addBackendRows(); }
+    void insBuy();
+    void insBuyRefusals_data() { TestDb::addBackendRows(); }
+    void insBuyRefusals();
+    void insExport_data() { TestDb::addBackendRows(); }
+    void insExport();
 };
 
 void TestProcedures::autoPNo()
@@ -771,4 +777,204 @@ void TestProcedures::preparedAfterTableChange()
         QCOMPARE(error.nativeErrorCode(), QStringLiteral("0A000"));
     }
     QCOMPARE(valueOf(), QStringLiteral("first"));
+}
+
+void TestProcedures::insBuy()
+{
+    QFETCH(Backend, backend);
+    Fixture f;
+    QVERIFY(f.make(backend));
+    Connection& con = *f.con;
+    QVERIFY(run(con, QStringLiteral("INSERT INTO ExRate (ORI_CR, rate) VALUES ('US', 30.5)")));
+    QVERIFY(run(con, QStringLiteral("UPDATE Vendor SET DiscB = 0.5, MKind = 1 WHERE VNo = 'V1'")));
+    const auto buy = [&](const QString& area, const QString& book, const QVariant& qty,
+                         const QString& bori) {
+        return Procedures::InsBuy(con, area, QStringLiteral("V1"), QStringLiteral("A1"), book,
+                                  300, 10, qty, bori, QStringLiteral("10:00:0%1").arg(qty.toInt()));
+    };
+    const auto line = [&](int pno, const QString& book) {
+        QSqlQuery q = TestDb::exec(
+            con,
+            QStringLiteral("SELECT Price, ORI_CR, rate, Disc, UnSum, CustNo, ETime FROM BuyDetail "
+                           "WHERE SArea = 'C0' AND PNo = ? AND BookNo = ?"),
+            {pno, book});
+        if (!q.next())
+            return QStringList();
+        return QStringList{QString::number(q.value(0).toDouble()), q.value(1).toString(),
+                           QString::number(q.value(2).toDouble()),
+                           QString::number(q.value(3).toDouble()),
+                           QString::number(q.value(4).toDouble()), q.value(5).toString(),
+                           q.value(6).toString()};
+    };
+
+    TransactionGuard tx(con);
+    QVERIFY(tx.begin());
+    // No open order: a new one, as a purchase order typed in starts, in the supplier's currency.
+    const Procedures::InsBuyResult first = buy(QStringLiteral("C0"), QStringLiteral("B1"), 3,
+                                               QStringLiteral("US"));
+    QVERIFY2(first, qPrintable(first.error.text));
+    QVERIFY(first.opened);
+    QCOMPARE(first.pno, 1);
+    QSqlQuery head = TestDb::exec(
+        con, QStringLiteral("SELECT VNO, CustNo, EComplete, MKind, CArea, EDate FROM BuyM "
+                            "WHERE SArea = 'C0' AND PNo = 1"));
+    QVERIFY(head.next());
+    QCOMPARE(head.value(0).toString(), QStringLiteral("V1"));
+    QVERIFY(head.value(1).isNull());
+    QCOMPARE(head.value(2).toInt(), 0);
+    QCOMPARE(head.value(3).toInt(), 1);
+    QCOMPARE(head.value(4).toInt(), 0);
+    QCOMPARE(SqlDialect::toDate(head.value(5)), QDate::currentDate());
+    head.finish();
+    // Foreign book: its own price and currency at the table's rate, the supplier's class B
+    // discount, the amount to two places (3 x 10 x 0.5).
+    QCOMPARE(line(1, QStringLiteral("B1")),
+             QStringList({"10", "US", "30.5", "0.5", "15", "A1", "10:00:03"}));
+
+    // The open order collects the next line; a book in NT$ takes its NT$ price, whole dollars.
+    const Procedures::InsBuyResult second = buy(QStringLiteral("C0"), QStringLiteral("B2"), 2,
+                                                QStringLiteral(""));
+    QVERIFY(second);
+    QVERIFY(!second.opened);
+    QCOMPARE(second.pno, 1);
+    QCOMPARE(line(1, QStringLiteral("B2")),
+             QStringList({"300", "NT", "1", "1", "600", "A1", "10:00:02"}));
+
+    // Another branch has orders of its own; of two open orders the newest takes the line.
+    QCOMPARE(buy(QStringLiteral("C1"), QStringLiteral("B2"), 1, QStringLiteral("NT")).pno, 1);
+    QVERIFY(run(con, QStringLiteral("INSERT INTO BuyM (SArea, PNo, VNO, EComplete) "
+                                    "VALUES ('C0', 7, 'V1', 0)")));
+    QCOMPARE(buy(QStringLiteral("C0"), QStringLiteral("B3"), 1, QStringLiteral("NT")).pno, 7);
+
+    // Completed orders are never added to.
+    QVERIFY(run(con, QStringLiteral("UPDATE BuyM SET EComplete = 1 WHERE SArea = 'C0'")));
+    const Procedures::InsBuyResult fresh = buy(QStringLiteral("C0"), QStringLiteral("B1"), 1,
+                                               QStringLiteral("US"));
+    QVERIFY(fresh.opened);
+    QCOMPARE(fresh.pno, 8);
+    QVERIFY(tx.commit());
+    QCOMPARE(TestDb::scalar(con, QStringLiteral("SELECT COUNT(*) FROM BuyDetail")).toInt(), 5);
+}
+
+void TestProcedures::insBuyRefusals()
+{
+    QFETCH(Backend, backend);
+    Fixture f;
+    QVERIFY(f.make(backend));
+    Connection& con = *f.con;
+    struct Case
+    {
+        const char* name;
+        const char* supplier;
+        const char* book;
+        QVariant qty;
+    };
+    const Case cases[] = {{"unknown_supplier", "V9", "B1", 1},
+                          {"book_without_supplier", "", "B1", 1},
+                          {"unknown_book", "V1", "B9", 1},
+                          {"missing_quantity", "V1", "B1", QVariant()},
+                          {"zero_quantity", "V1", "B1", 0}};
+    for (const Case& c : cases) {
+        TransactionGuard tx(con);
+        QVERIFY(tx.begin());
+        const Procedures::InsBuyResult r = Procedures::InsBuy(
+            con, QStringLiteral("C0"), QString::fromLatin1(c.supplier), QStringLiteral("A1"),
+            QString::fromLatin1(c.book), 300, 10, c.qty, QStringLiteral("NT"), {});
+        QVERIFY2(!r && r.error.kind == DbError::Kind::Refused, c.name);
+        QVERIFY2(tx.commit(), c.name);
+    }
+    // Two rows are written: never outside a transaction.
+    QCOMPARE(Procedures::InsBuy(con, QStringLiteral("C0"), QStringLiteral("V1"),
+                                QStringLiteral("A1"), QStringLiteral("B1"), 300, 10, 1,
+                                QStringLiteral("NT"), {})
+                 .error.kind,
+             DbError::Kind::Refused);
+    QCOMPARE(TestDb::scalar(con, QStringLiteral("SELECT COUNT(*) FROM BuyM")).toInt(), 0);
+    QCOMPARE(TestDb::scalar(con, QStringLiteral("SELECT COUNT(*) FROM BuyDetail")).toInt(), 0);
+}
+
+void TestProcedures::insExport()
+{
+    QFETCH(Backend, backend);
+    Fixture f;
+    QVERIFY(f.make(backend));
+    Connection& con = *f.con;
+    QVERIFY(f.document(7, QStringLiteral("C0"), 5,
+                       {{QStringLiteral("B1"), 2}, {QStringLiteral("B2"), 3}}));
+    QVERIFY(run(con, QStringLiteral("UPDATE OrdDetail SET Price = 10, Disc = 0.8, ORI_CR = 'US', "
+                                    "rate = 30.5, UnSum = 16, ETime = '09:00:00' "
+                                    "WHERE BookNo = 'B1'")));
+    QVERIFY(run(con, QStringLiteral("UPDATE OrderM SET SOrdNo = 12, MKind = 1 WHERE PNo = 5")));
+    QVERIFY(f.document(1, QStringLiteral("C0"), 6, {{QStringLiteral("B3"), 1}}));
+    QVERIFY(run(con, QStringLiteral("UPDATE Quote SET FCharge = 50 WHERE PNo = 6")));
+    const auto lines = [&](const QString& table, int pno) {
+        QSqlQuery q = TestDb::exec(
+            con,
+            QStringLiteral("SELECT BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum, ETime FROM %1 "
+                           "WHERE SArea = 'C0' AND PNo = ? ORDER BY ETime")
+                .arg(table),
+            {pno});
+        QStringList rows;
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < 8; ++i)
+                row << (i == 0 || i == 4 || i == 7 ? q.value(i).toString()
+                                                   : QString::number(q.value(i).toDouble()));
+            rows << row.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+
+    TransactionGuard tx(con);
+    QVERIFY(tx.begin());
+    const Procedures::InsExportResult fromOrder =
+        Procedures::InsExport(con, QStringLiteral("C0"), 5, 7);
+    QVERIFY2(fromOrder, qPrintable(fromOrder.error.text));
+    QCOMPARE(fromOrder.pno, 1);
+    const Procedures::InsExportResult fromQuote =
+        Procedures::InsExport(con, QStringLiteral("C0"), 6, 1);
+    QVERIFY(fromQuote);
+    QCOMPARE(fromQuote.pno, 2);
+    QVERIFY(tx.commit());
+
+    // The order's number is what the outstanding orders count as shipped; its branch purchase
+    // goes along. A quotation is no order: it leaves SOrdNo empty and brings its charges.
+    QSqlQuery head = TestDb::exec(
+        con, QStringLiteral("SELECT PNo, CustNo, MKind, SOrdNo, SBuyNo, FCharge, EComplete "
+                            "FROM ExportM WHERE SArea = 'C0' ORDER BY PNo"));
+    QVERIFY(head.next());
+    QCOMPARE(head.value(1).toString(), QStringLiteral("A1"));
+    QCOMPARE(head.value(2).toInt(), 1);
+    QCOMPARE(head.value(3).toInt(), 5);
+    QCOMPARE(head.value(4).toInt(), 12);
+    QCOMPARE(head.value(6).toInt(), 0);
+    QVERIFY(head.next());
+    QVERIFY(head.value(3).isNull());
+    QVERIFY(head.value(4).isNull());
+    QCOMPARE(head.value(5).toDouble(), 50.0);
+    head.finish();
+    QCOMPARE(lines(QStringLiteral("ExpDetail"), 1), lines(QStringLiteral("OrdDetail"), 5));
+    QCOMPARE(lines(QStringLiteral("ExpDetail"), 1),
+             QStringList({"B1|10|2|0.8|US|30.5|16|09:00:00", "B2|100|3|1|NT|1|300|10:00:00"}));
+    QCOMPARE(lines(QStringLiteral("ExpDetail"), 2), lines(QStringLiteral("QuoteDetail"), 6));
+    // The shipment moves stock only when it is completed.
+    QCOMPARE(stock(con, QStringLiteral("B1")), 100);
+    QCOMPARE(stock(con, QStringLiteral("B2")), 50);
+    QCOMPARE(TestDb::scalar(con, QStringLiteral("SELECT COUNT(*) FROM StockPost")).toInt(), 0);
+
+    // Refused: an unknown source, a kind that is no quotation or order, a locked customer.
+    QVERIFY(run(con, QStringLiteral("UPDATE Customer SET CLock = 1 WHERE CustNo = 'A1'")));
+    const QList<std::pair<int, int>> refused = {{7, 99}, {3, 1}, {2, 5}, {7, 5}, {1, 6}};
+    for (const auto& [kind, pno] : refused) {
+        QVERIFY(tx.begin());
+        const Procedures::InsExportResult r =
+            Procedures::InsExport(con, QStringLiteral("C0"), pno, kind);
+        QVERIFY2(!r && r.error.kind == DbError::Kind::Refused,
+                 qPrintable(QStringLiteral("kind %1 pno %2").arg(kind).arg(pno)));
+        tx.rollback();
+    }
+    QVERIFY(run(con, QStringLiteral("UPDATE Customer SET CLock = 0 WHERE CustNo = 'A1'")));
+    QCOMPARE(Procedures::InsExport(con, QStringLiteral("C0"), 5, 7).error.kind,
+             DbError::Kind::Refused); // no transaction
+    QCOMPARE(TestDb::scalar(con, QStringLiteral("SELECT COUNT(*) FROM ExportM")).toInt(), 2);
 }
