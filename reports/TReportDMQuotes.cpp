@@ -82,14 +82,13 @@ void TReportDM::PrintQuoteVariant(ReportRecords& header, ReportRecords& lines, i
         for (lines.first(); !lines.eof(); lines.next(), ++r) {
             const QString currency = lines.text(QStringLiteral("ori_cr"));
             const QString prefix = foreign ? currency + QStringLiteral("$ ") : QString();
-            // The factor is kept to the discount's own precision: 0.95 + 0.05 is exactly 1.
+            // Six decimals, so a factor of 0.9 + 0.1 compares as 1 and not a hair above it.
             const double factor =
                 TMainDM::RoundAmount(lines.value(QStringLiteral("Disc")).toDouble() + markUp, 6);
             const bool nt = currency.trimmed().toUpper() == QLatin1String("NT");
             const double unit = TMainDM::RoundAmount(
                 lines.value(QStringLiteral("Price")).toDouble() * factor, nt ? 0 : 2);
-            const double quantity =
-                std::llround(lines.value(QStringLiteral("Qty")).toDouble());
+            const double quantity = std::llround(lines.value(QStringLiteral("Qty")).toDouble());
 
             body.setNumber(r, 1, r - 3);
             body.setText(r, 2, lines.text(QStringLiteral("BookName")));
@@ -139,8 +138,7 @@ void TReportDM::PrintQuoteVariant(TDataSet& header, TDataSet& lines, int variant
                       customerRecords);
 }
 
-void TReportDM::ExportQuoteToExcel(ReportRecords& lines, ReportProgress* progressBar,
-                                   bool foreign)
+void TReportDM::ExportQuoteToExcel(ReportRecords& lines, ReportProgress* progressBar, bool foreign)
 {
     struct Column
     {

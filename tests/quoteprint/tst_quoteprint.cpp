@@ -21,29 +21,28 @@ using office::WordTable;
 
 namespace {
 
-const QStringList kLineColumns = {"PNo",     "BookNo", "BookName", "ISBN",  "PubYear",
-                                  "Edition", "Author", "BPublisher", "NTPrice", "FPrice",
-                                  "Price",   "Qty",    "Disc",       "Rate",    "UnSum",
-                                  "ori_cr"};
+const QStringList kLineColumns = {
+    "PNo",     "BookNo", "BookName", "ISBN", "PubYear", "Edition", "Author", "BPublisher",
+    "NTPrice", "FPrice", "Price",    "Qty",  "Disc",    "Rate",    "UnSum",  "ori_cr"};
 
 /// An NT line at 333 with discount 0.9, an undiscounted NT line, an undiscounted US line.
 RecordTable quoteLines()
 {
-    return RecordTable(kLineColumns,
-                       {{123, "HY0001", "島嶼的風", "9789860000011", 2023, "2", "林清遠",
-                         "禾嶼圖書", 333.0, 333.0, 333.0, 2, 0.9, 1.0, 599.0, "NT"},
-                        {123, "HY0003", "小熊的第一本數字書", "", QVariant(), "", "王小禾", "",
-                         250.0, 250.0, 250.0, 1, 1.0, 1.0, 250.0, "NT"},
-                        {123, "PR3001", "Modern Data Systems", "9781400000013", 2023, "", "S. Patel",
-                         "Pacific Rim Books", 1732.5, 55.0, 12.6, 3, 1.0, 31.5, 37.8, "US"}});
+    return RecordTable(
+        kLineColumns, {{123, "HY0001", "島嶼的風", "9789860000011", 2023, "2", "林清遠", "禾嶼圖書",
+                        333.0, 333.0, 333.0, 2, 0.9, 1.0, 599.0, "NT"},
+                       {123, "HY0003", "小熊的第一本數字書", "", QVariant(), "", "王小禾", "",
+                        250.0, 250.0, 250.0, 1, 1.0, 1.0, 250.0, "NT"},
+                       {123, "PR3001", "Modern Data Systems", "9781400000013", 2023, "", "S. Patel",
+                        "Pacific Rim Books", 1732.5, 55.0, 12.6, 3, 1.0, 31.5, 37.8, "US"}});
 }
 
 RecordTable quoteHeader(bool foreign)
 {
     // Freight and sundries count in whole dollars: 150 and 21.
-    return RecordTable({"SArea", "PNo", "CustNo", "EDate", "MKind", "FCharge", "Sundries", "Remark"},
-                       {{"C0", 123, "A0002", QDate(2026, 12, 11), foreign ? 1 : 0, 150.4, 20.5,
-                         "急件"}});
+    return RecordTable(
+        {"SArea", "PNo", "CustNo", "EDate", "MKind", "FCharge", "Sundries", "Remark"},
+        {{"C0", 123, "A0002", QDate(2026, 12, 11), foreign ? 1 : 0, 150.4, 20.5, "急件"}});
 }
 
 RecordTable quoteTotals()
@@ -79,7 +78,10 @@ TDataSet* orderLines(TMainDM& dm, const QList<QVariantList>& rows)
 
 QString pickingLine(const QString& book, int qty, const QString& loc, const QString& name)
 {
-    return QStringLiteral("書碼：%1 ,數量：%2 ,庫存位置：%3 ,書名：%4\n").arg(book).arg(qty).arg(loc, name);
+    return QStringLiteral("書碼：%1 ,數量：%2 ,庫存位置：%3 ,書名：%4\n")
+        .arg(book)
+        .arg(qty)
+        .arg(loc, name);
 }
 
 /// The picking list as written, after its byte-order mark.
@@ -173,8 +175,7 @@ void TestQuotePrint::quoteVariant()
     QList<Cells> expected;
     QString total;
     if (variant == 1) {
-        QCOMPARE(body.text(1, 2),
-                 QStringLiteral("晨光書店  電話:02-23621234  統一編號：12345678"));
+        QCOMPARE(body.text(1, 2), QStringLiteral("晨光書店  電話:02-23621234  統一編號：12345678"));
         QCOMPARE(body.text(1, 3), QStringLiteral("No: 123"));
         QCOMPARE(body.text(2, 2), QStringLiteral("台北市羅斯福路三段283號"));
         QCOMPARE(body.text(2, 3), QStringLiteral("2026/12/11"));
@@ -273,9 +274,9 @@ void TestQuotePrint::excelExport()
     QString error;
     QVERIFY2(sheet.open(m_reports->LastDocument(), &error), qPrintable(error));
     QCOMPARE(sheet.cell(1, 2), QVariant("書號")); // the template's titles stay
-    const QVariantList first = {1.0,    "HY0001", "島嶼的風", "9789860000011", "2023", "2",
-                                "林清遠", "禾嶼圖書", 333.0,  "NT",           333.0,  2.0,
-                                0.9,    599.0,    1.0};
+    const QVariantList first = {1.0,   "HY0001", "島嶼的風", "9789860000011", "2023",
+                                "2",   "林清遠", "禾嶼圖書", 333.0,           "NT",
+                                333.0, 2.0,      0.9,        599.0,           1.0};
     const QVariantList third = {3.0,
                                 "PR3001",
                                 "Modern Data Systems",
@@ -329,7 +330,8 @@ void TestQuotePrint::pickingList()
     QCOMPARE(lines->fieldByName("BookNo").asString(), QStringLiteral("QH0101"));
 
     // A title Big5 cannot hold comes back whole.
-    std::unique_ptr<TDataSet> rare(orderLines(*m_main, {{"C0", 8, "HY0009", 1, "C3", "𠀋堃喆の本"}}));
+    std::unique_ptr<TDataSet> rare(
+        orderLines(*m_main, {{"C0", 8, "HY0009", 1, "C3", "𠀋堃喆の本"}}));
     messages.clear();
     QCOMPARE(m_reports->WritePickingList(*rare), path);
     QCOMPARE(pickingText(path), pickingLine("HY0009", 1, "C3", "𠀋堃喆の本"));
@@ -349,13 +351,14 @@ void TestQuotePrint::pickingListUnwritable()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     qputenv("HEYU_DATA_DIR", blocker.toUtf8());
-    std::unique_ptr<TDataSet> lines(orderLines(*m_main, {{"C0", 7, "HY0001", 10, "B2", "島嶼的風"},
-                                                         {"C0", 7, "QH0101", 5, "A1", "唐宋詩詞選讀"}}));
+    std::unique_ptr<TDataSet> lines(
+        orderLines(*m_main, {{"C0", 7, "HY0001", 10, "B2", "島嶼的風"},
+                             {"C0", 7, "QH0101", 5, "A1", "唐宋詩詞選讀"}}));
     MessageRecorder messages;
     QCOMPARE(m_reports->WritePickingList(*lines), QString());
     QCOMPARE(messages.messages().size(), 1);
-    QVERIFY2(messages.last().startsWith("無法寫入" + QDir::toNativeSeparators(
-                                                        QDir(blocker).filePath("BookLocation.txt"))),
+    QVERIFY2(messages.last().startsWith(
+                 "無法寫入" + QDir::toNativeSeparators(QDir(blocker).filePath("BookLocation.txt"))),
              qPrintable(messages.last()));
     QVERIFY(!messages.last().endsWith(QStringLiteral("：")));
     // Stopped before anything else: the lines keep their order.

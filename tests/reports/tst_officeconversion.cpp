@@ -228,8 +228,8 @@ void TestOfficeConversion::quotationFormsConvert()
     RecordTable lines({"PNo", "BookNo", "BookName", "ISBN", "PubYear", "Edition", "Author",
                        "BPublisher", "NTPrice", "FPrice", "Price", "Qty", "Disc", "rate", "UnSum",
                        "ori_cr"},
-                      {{91, "HY0001", "島嶼的風", "9789860000011", 2023, "2", "林清遠", "禾嶼",
-                        320, 320, 320, 2, 0.9, 1, 576, "NT"},
+                      {{91, "HY0001", "島嶼的風", "9789860000011", 2023, "2", "林清遠", "禾嶼", 320,
+                        320, 320, 2, 0.9, 1, 576, "NT"},
                        {91, "PR3001", "Modern Data Systems", "9781400000013", 2023, "", "S. Patel",
                         "Pacific Rim", 1732.5, 55, 12.6, 3, 1, 31.5, 37.8, "US"}});
     RecordTable totals({"SumQty", "SumPrice"}, {{5, 1767}});
@@ -262,12 +262,14 @@ void TestOfficeConversion::quotationFormsConvert()
 
     const QString csv =
         QString::fromUtf8(convert(workbook, "csv:Text - txt - csv (StarCalc):44,34,76", "csv"));
-    QVERIFY2(csv.contains(QStringLiteral("1,HY0001,島嶼的風,9789860000011,2023,2,林清遠,禾嶼,320,NT,"
-                                         "320,2,0.9,576,1")),
-             qPrintable(csv));
-    QVERIFY2(csv.contains(QStringLiteral("2,PR3001,Modern Data Systems,9781400000013,2023,,S. Patel,"
-                                         "Pacific Rim,55,US,12.6,3,1,37.8,31.5")),
-             qPrintable(csv));
+    QVERIFY2(
+        csv.contains(QStringLiteral("1,HY0001,島嶼的風,9789860000011,2023,2,林清遠,禾嶼,320,NT,"
+                                    "320,2,0.9,576,1")),
+        qPrintable(csv));
+    QVERIFY2(
+        csv.contains(QStringLiteral("2,PR3001,Modern Data Systems,9781400000013,2023,,S. Patel,"
+                                    "Pacific Rim,55,US,12.6,3,1,37.8,31.5")),
+        qPrintable(csv));
 }
 
 QTEST_GUILESS_MAIN(TestOfficeConversion)
