@@ -25,16 +25,20 @@ const QStringList kLineColumns = {
     "PNo",     "BookNo", "BookName", "ISBN", "PubYear", "Edition", "Author", "BPublisher",
     "NTPrice", "FPrice", "Price",    "Qty",  "Disc",    "Rate",    "UnSum",  "ori_cr"};
 
-/// An NT line at 333 with discount 0.9, an undiscounted NT line, an undiscounted US line.
+/// An NT line at 333 with discount 0.9, an undiscounted NT line, an undiscounted US line and a
+/// US line at 20.40 with discount 0.9.
 RecordTable quoteLines()
 {
     return RecordTable(
-        kLineColumns, {{123, "HY0001", "島嶼的風", "9789860000011", 2023, "2", "林清遠", "禾嶼圖書",
-                        333.0, 333.0, 333.0, 2, 0.9, 1.0, 599.0, "NT"},
-                       {123, "HY0003", "小熊的第一本數字書", "", QVariant(), "", "王小禾", "",
-                        250.0, 250.0, 250.0, 1, 1.0, 1.0, 250.0, "NT"},
-                       {123, "PR3001", "Modern Data Systems", "9781400000013", 2023, "", "S. Patel",
-                        "Pacific Rim Books", 1732.5, 55.0, 12.6, 3, 1.0, 31.5, 37.8, "US"}});
+        kLineColumns,
+        {{123, "HY0001", "島嶼的風", "9789860000011", 2023, "2", "林清遠", "禾嶼圖書", 333.0, 333.0,
+          333.0, 2, 0.9, 1.0, 599.0, "NT"},
+         {123, "HY0003", "小熊的第一本數字書", "", QVariant(), "", "王小禾", "", 250.0, 250.0,
+          250.0, 1, 1.0, 1.0, 250.0, "NT"},
+         {123, "PR3001", "Modern Data Systems", "9781400000013", 2023, "", "S. Patel",
+          "Pacific Rim Books", 1732.5, 55.0, 12.6, 3, 1.0, 31.5, 37.8, "US"},
+         {123, "PR3002", "Picture Book of Ocean Animals", "9781400000020", 2024, "", "L. Gomez",
+          "Pacific Rim Books", 504.0, 16.0, 20.4, 1, 0.9, 31.5, 18.36, "US"}});
 }
 
 RecordTable quoteHeader(bool foreign)
@@ -159,8 +163,8 @@ void TestQuotePrint::quoteVariant()
     QVERIFY(QFileInfo(m_reports->LastDocument())
                 .fileName()
                 .startsWith((variant == 1 ? "估價單２" : "估價單３") + QStringLiteral("_C0_123_")));
-    QCOMPARE(progress.maximum, 5);
-    QVERIFY(progress.positions.contains(3));
+    QCOMPARE(progress.maximum, 6);
+    QVERIFY(progress.positions.contains(4));
     QCOMPARE(progress.positions.last(), 0);
 
     WordDocument* doc = openLast();
@@ -183,22 +187,27 @@ void TestQuotePrint::quoteVariant()
         // Undiscounted lines go above list price: 262.5 -> 263, US 13.23 with its cents.
         expected = {{nt + "333", "0.95", "2", nt + "632"},
                     {nt + "263", "1", "1", nt + "263"},
-                    {us + "13.23", "1", "3", us + "39.69"}};
-        total = "2316"; // 632 + 263 + 39.69 x 31.5 = 1250.24 -> 1250, + 150 + 21
+                    {us + "13.23", "1", "3", us + "39.69"},
+                    {us + "20.40", "0.95", "1", us + "19.38"}};
+        // 632 + 263 + 39.69 x 31.5 (1250.24 -> 1250) + 19.38 x 31.5 (610.47 -> 610) + 150 + 21
+        total = "2926";
     } else {
         QCOMPARE(body.text(1, 1), QStringLiteral("客戶：")); // no customer details
         QCOMPARE(body.text(2, 1), QStringLiteral("日期：2026/12/11"));
         QVERIFY(!doc->bodyText().contains(QStringLiteral("晨光書店")));
         QVERIFY(!doc->bodyText().contains(QStringLiteral("No: ")));
-        // 0.9 + 0.10 is exactly 1: list price, discount 1.
+        // 0.9 + 0.10 is exactly 1: the list price as shown, discount 1.
         expected = {{nt + "333", "1", "2", nt + "666"},
                     {nt + "275", "1", "1", nt + "275"},
-                    {us + "13.86", "1", "3", us + "41.58"}};
-        total = "2422"; // 666 + 275 + 41.58 x 31.5 = 1309.77 -> 1310, + 150 + 21
+                    {us + "13.86", "1", "3", us + "41.58"},
+                    {us + "20.40", "1", "1", us + "20.4"}};
+        // 666 + 275 + 41.58 x 31.5 (1309.77 -> 1310) + 20.4 x 31.5 (642.6 -> 643) + 150 + 21
+        total = "3065";
     }
     const int quantityColumn = variant == 1 ? 4 : 5;
     const int discountColumn = variant == 1 ? 5 : 4;
-    const QStringList names = {"島嶼的風", "小熊的第一本數字書", "Modern Data Systems"};
+    const QStringList names = {"島嶼的風", "小熊的第一本數字書", "Modern Data Systems",
+                               "Picture Book of Ocean Animals"};
     for (int k = 0; k < expected.size(); ++k) {
         const int r = 4 + k;
         QCOMPARE(body.text(r, 1), QString::number(k + 1));
@@ -209,15 +218,15 @@ void TestQuotePrint::quoteVariant()
         QCOMPARE(body.text(r, 6), expected.at(k).amount);
     }
     if (variant == 1) {
-        QCOMPARE(body.text(7, 3), QStringLiteral("6"));
-        QCOMPARE(body.text(7, 5), foreign ? "NT$ " + total : total);
-        QCOMPARE(body.text(8, 1), QStringLiteral("備    註：急件"));
+        QCOMPARE(body.text(8, 3), QStringLiteral("6"));
+        QCOMPARE(body.text(8, 5), foreign ? "NT$ " + total : total);
+        QCOMPARE(body.text(9, 1), QStringLiteral("備    註：急件"));
     } else {
-        QCOMPARE(body.text(7, 2), QStringLiteral("貳仟肆佰貳拾貳"));
-        QCOMPARE(body.text(7, 3), total);
+        QCOMPARE(body.text(8, 2), QStringLiteral("參仟零陸拾伍"));
+        QCOMPARE(body.text(8, 3), total);
     }
-    QCOMPARE(body.text(9, 2), QStringLiteral("王小明"));
-    QCOMPARE(body.rowCount(), 9);
+    QCOMPARE(body.text(10, 2), QStringLiteral("王小明"));
+    QCOMPARE(body.rowCount(), 10);
 }
 
 void TestQuotePrint::quoteVariantWithoutLines_data()
@@ -267,7 +276,7 @@ void TestQuotePrint::excelExport()
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(m_desktop.opened.size(), 1);
     QVERIFY(QFileInfo(m_reports->LastDocument()).fileName().startsWith("估價單明細_C0_123_"));
-    QCOMPARE(progress.maximum, 5);
+    QCOMPARE(progress.maximum, 6);
     QCOMPARE(progress.positions.last(), 0);
 
     ExcelWorkbook sheet;
@@ -297,7 +306,8 @@ void TestQuotePrint::excelExport()
         QCOMPARE(sheet.cell(4, c), third.at(c - 1));
     }
     QCOMPARE(sheet.cell(3, 4), QVariant()); // no ISBN, an empty cell
-    QCOMPARE(sheet.cell(5, 1), QVariant());
+    QCOMPARE(sheet.cell(5, 1), QVariant(4.0));
+    QCOMPARE(sheet.cell(6, 1), QVariant());
 }
 
 void TestQuotePrint::pickingList()
