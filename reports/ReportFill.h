@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
+
 #include "data/dataset/TDataSet.h"
 #include "reports/ReportProgress.h"
 #include "reports/ReportRecords.h"
+#include "reports/office/ChineseNumerals.h"
+#include "reports/office/OfficeError.h"
 
 /// Small steps every report shares: the caller's progress bar, which may be
 /// absent, and bound widgets held still while a report walks their dataset.
@@ -27,6 +31,29 @@ inline void stepProgress(ReportProgress* progress)
 {
     if (progress)
         progress->step();
+}
+
+/// An amount in capital numerals; a text that is no number fails the fill with its own message.
+inline QString capitalOf(const QString& amount)
+{
+    QString text;
+    if (!office::ChineseNumerals::capitalFromText(amount, &text))
+        throw office::OfficeError(QStringLiteral("「%1」不是有效的數值").arg(amount));
+    return text;
+}
+
+/// The totals view has no row for a document without lines: its totals are then nothing.
+inline QString totalText(ReportRecords& totals, const QString& field)
+{
+    if (totals.eof())
+        return QStringLiteral("0");
+    const QString text = totals.text(field);
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+inline double totalNumber(ReportRecords& totals, const QString& field)
+{
+    return totals.eof() ? 0.0 : totals.value(field).toDouble();
 }
 
 /// Disables the dataset's controls for its lifetime, so they are enabled again whatever happens.

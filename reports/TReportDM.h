@@ -124,6 +124,28 @@ public:
     static QString DocumentTemplate(PrintKind kind, bool foreign);
     static QString DocumentTitle(PrintKind kind);
 
+    // --- quotation forms, quotation export, picking list ------------------------------------
+    /// A quotation with the discount factor marked up: variant 1 ("Quote2.dot", +0.05, with the
+    /// customer's details) or 2 ("Quote3.dot", +0.10, the date only, total in capital numerals).
+    /// @p customer is the single-customer lookup holding the quotation's customer.
+    void PrintQuoteVariant(ReportRecords& header, ReportRecords& lines, int variant,
+                           ReportProgress* progressBar, ReportRecords& totals,
+                           ReportRecords& customer);
+    /// The customer is the one `CustDS` holds.
+    void PrintQuoteVariant(TDataSet& header, TDataSet& lines, int variant,
+                           ReportProgress* progressBar, TDataSet& totals);
+    /// The quotation's lines into "Quote.xlt", one row per line from row 2; the list price is
+    /// the foreign one (`FPrice`) when @p foreign, else `NTPrice`.
+    void ExportQuoteToExcel(ReportRecords& lines, ReportProgress* progressBar, bool foreign);
+    void ExportQuoteToExcel(TDataSet& lines, ReportProgress* progressBar, bool foreign);
+    /// The picking list of an order: sorts @p lines by shelf location ("SArea,PNo,Loc ASC"; they
+    /// stay so, lines without a location first) and writes one text line per book into
+    /// "BookLocation.txt" in the data folder, replacing an earlier list. Tells the user where
+    /// the file is, or the file system's error; returns the file, empty when nothing was written.
+    QString WritePickingList(TDataSet& lines);
+    /// The file the picking list is written to.
+    static QString PickingListPath();
+
     // --- labels ----------------------------------------------------------------------------
     /// Address labels, two to a sheet row. Kind 0: the current customer @p copies times;
     /// kind 1: every customer once; kind 2: every customer once with number and name.

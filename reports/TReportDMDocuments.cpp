@@ -10,7 +10,6 @@
 #include "reports/RecordTable.h"
 #include "reports/ReportFill.h"
 #include "reports/TReportDM.h"
-#include "reports/office/ChineseNumerals.h"
 #include "reports/office/OfficeError.h"
 
 using office::WordTable;
@@ -33,28 +32,6 @@ QString joined(std::initializer_list<QString> parts)
 double numberOf(ReportRecords& records, const QString& field)
 {
     return records.value(field).toDouble();
-}
-
-QString capitalOf(const QString& amount)
-{
-    QString text;
-    if (!office::ChineseNumerals::capitalFromText(amount, &text))
-        throw office::OfficeError(QStringLiteral("「%1」不是有效的數值").arg(amount));
-    return text;
-}
-
-/// The totals view has no row for a document without lines: its totals are then nothing.
-QString totalText(ReportRecords& totals, const QString& field)
-{
-    if (totals.eof())
-        return QStringLiteral("0");
-    const QString text = totals.text(field);
-    return text.isEmpty() ? QStringLiteral("0") : text;
-}
-
-double totalNumber(ReportRecords& totals, const QString& field)
-{
-    return totals.eof() ? 0.0 : totals.value(field).toDouble();
 }
 
 /// The totals block below the lines, from row @p r; returns the row after it.

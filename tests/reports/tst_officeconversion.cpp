@@ -23,6 +23,7 @@ private slots:
     void documentAndWorkbookConvert();
     void templateSavedByOfficeStillFills();
     void everyFormConverts();
+    void quotationFormsConvert();
 
 private:
     /// Converts @p file with a profile of its own; returns the converted file's content.
@@ -208,6 +209,67 @@ void TestOfficeConversion::everyFormConverts()
         QVERIFY2(content.contains(QStringLiteral("島嶼的風")), qPrintable(document));
         QVERIFY2(content.contains(QStringLiteral("壹仟陸佰壹拾參")), qPrintable(document));
     }
+}
+
+void TestOfficeConversion::quotationFormsConvert()
+{
+    // The two marked-up quotation forms and the quotation workbook.
+    TMainDM mainDM;
+    UserAccount clerk;
+    clerk.name = "王小明";
+    clerk.area = "C0";
+    mainDM.SetLogin(clerk);
+    FakeDesktop desktop;
+    TReportDM reports(mainDM, desktop);
+    reports.SetOutputFolder(m_dir.filePath("quotes"));
+    MessageRecorder messages;
+    RecordTable header({"PNo", "EDate", "MKind", "FCharge", "Sundries", "Remark"},
+                       {{91, "2026/12/11", 1, 100, 0, "急件"}});
+    RecordTable lines({"PNo", "BookNo", "BookName", "ISBN", "PubYear", "Edition", "Author",
+                       "BPublisher", "NTPrice", "FPrice", "Price", "Qty", "Disc", "rate", "UnSum",
+                       "ori_cr"},
+                      {{91, "HY0001", "島嶼的風", "9789860000011", 2023, "2", "林清遠", "禾嶼", 320,
+                        320, 320, 2, 0.9, 1, 576, "NT"},
+                       {91, "PR3001", "Modern Data Systems", "9781400000013", 2023, "", "S. Patel",
+                        "Pacific Rim", 1732.5, 55, 12.6, 3, 1, 31.5, 37.8, "US"}});
+    RecordTable totals({"SumQty", "SumPrice"}, {{5, 1767}});
+    RecordTable customer({"CustName", "CTel", "Uniform_id", "CAddress"},
+                         {{"晨光書店", "02-1", "1234", "台北市"}});
+    QStringList documents;
+    for (const int variant : {1, 2}) {
+        reports.PrintQuoteVariant(header, lines, variant, nullptr, totals, customer);
+        documents << reports.LastDocument();
+    }
+    reports.ExportQuoteToExcel(lines, nullptr, true);
+    const QString workbook = reports.LastDocument();
+    QCOMPARE(messages.texts(), QStringList());
+
+    const QString outDir = m_dir.filePath("quotes-text");
+    QVERIFY(m_office.convert(documents, "txt:Text (encoded):UTF8", outDir));
+    QStringList texts;
+    for (const QString& document : documents) {
+        QFile text(QDir(outDir).filePath(QFileInfo(document).completeBaseName() + ".txt"));
+        QVERIFY2(text.open(QIODevice::ReadOnly), qPrintable(document));
+        texts << QString::fromUtf8(text.readAll());
+    }
+    // 2 x 304 + 3 x 13.23 x 31.5 (1250) + 100; with +0.10: 2 x 320 + 3 x 13.86 x 31.5 (1310) + 100.
+    QVERIFY2(texts.at(0).contains(QStringLiteral("晨光書店  電話:02-1")), qPrintable(texts.at(0)));
+    QVERIFY2(texts.at(0).contains(QStringLiteral("US$ 39.69")), qPrintable(texts.at(0)));
+    QVERIFY2(texts.at(0).contains(QStringLiteral("NT$ 1958")), qPrintable(texts.at(0)));
+    QVERIFY2(texts.at(1).contains(QStringLiteral("日期：2026/12/11")), qPrintable(texts.at(1)));
+    QVERIFY2(texts.at(1).contains(QStringLiteral("貳仟零伍拾")), qPrintable(texts.at(1)));
+    QVERIFY(!texts.at(1).contains(QStringLiteral("晨光書店")));
+
+    const QString csv =
+        QString::fromUtf8(convert(workbook, "csv:Text - txt - csv (StarCalc):44,34,76", "csv"));
+    QVERIFY2(
+        csv.contains(QStringLiteral("1,HY0001,島嶼的風,9789860000011,2023,2,林清遠,禾嶼,320,NT,"
+                                    "320,2,0.9,576,1")),
+        qPrintable(csv));
+    QVERIFY2(
+        csv.contains(QStringLiteral("2,PR3001,Modern Data Systems,9781400000013,2023,,S. Patel,"
+                                    "Pacific Rim,55,US,12.6,3,1,37.8,31.5")),
+        qPrintable(csv));
 }
 
 QTEST_GUILESS_MAIN(TestOfficeConversion)

@@ -1,0 +1,261 @@
+// The quotation window's own outputs: the two marked-up quotation forms and the export of its
+// lines to a workbook; and the order window's picking list.
+#include <cmath>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "data/DataFolder.h"
+#include "data/TDialogs.h"
+#include "data/TMainDM.h"
+#include "data/dataset/TDataSet.h"
+#include "reports/DataSetRecords.h"
+#include "reports/ReportFill.h"
+#include "reports/TReportDM.h"
+#include "reports/office/OfficeError.h"
+
+using office::WordTable;
+using namespace ReportFill;
+
+namespace {
+
+/// A figure as the forms show it without a picture: no grouping, no trailing zeros, and at most
+/// 15 significant digits, so the noise of binary fractions (0.9500000000000001) never shows.
+QString shortest(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0"); // never "-0"
+    return QString::number(value, 'g', 15);
+}
+
+/// Freight and sundries count in whole dollars.
+double wholeOf(const QVariant& value)
+{
+    return value.isNull() ? 0.0 : TMainDM::RoundAmount(value.toDouble(), 0);
+}
+
+} // namespace
+
+void TReportDM::PrintQuoteVariant(ReportRecords& header, ReportRecords& lines, int variant,
+                                  ReportProgress* progressBar, ReportRecords& totals,
+                                  ReportRecords& customer)
+{
+    // The print list offers these two forms only.
+    if (variant != 1 && variant != 2)
+        return;
+    const bool withCustomer = variant == 1;
+    const double markUp = withCustomer ? 0.05 : 0.10;
+    const int priceColumn = 3;
+    const int quantityColumn = withCustomer ? 4 : 5;
+    const int discountColumn = withCustomer ? 5 : 4;
+    const int amountColumn = 6;
+
+    const int lineCount = lines.recordCount();
+    startProgress(progressBar, lineCount + 2);
+    if (!OpenWordTemplate(QStringLiteral("Quote%1.dot").arg(variant + 1))) {
+        setProgress(progressBar, 0);
+        return;
+    }
+    QString title = (withCustomer ? QStringLiteral("估價單２_") : QStringLiteral("估價單３_")) +
+                    m_mainDM.LoginArea();
+    try {
+        ControlsDisabled held(lines);
+        title += QLatin1Char('_') + header.text(QStringLiteral("PNo"));
+        const bool foreign = header.value(QStringLiteral("MKind")).toBool();
+        WordTable body = m_word->table(1);
+        if (withCustomer) {
+            QString heading = customer.text(QStringLiteral("CustName"));
+            heading += QStringLiteral("  電話:") + customer.text(QStringLiteral("CTel"));
+            heading += QStringLiteral("  統一編號：") + customer.text(QStringLiteral("Uniform_id"));
+            body.setText(1, 2, heading);
+            body.setText(1, 3, QStringLiteral("No: ") + header.text(QStringLiteral("PNo")));
+            body.setText(2, 2, customer.text(QStringLiteral("CAddress")));
+            body.setText(2, 3, header.text(QStringLiteral("EDate")));
+        } else {
+            body.setText(2, 1, QStringLiteral("日期：") + header.text(QStringLiteral("EDate")));
+        }
+
+        body.expandSingleRow(4, lineCount);
+        double total = 0;
+        int r = 4;
+        for (lines.first(); !lines.eof(); lines.next(), ++r) {
+            const QString currency = lines.text(QStringLiteral("ori_cr"));
+            const QString prefix = foreign ? currency + QStringLiteral("$ ") : QString();
+            // Six decimals, so a factor of 0.9 + 0.1 compares as 1 and not a hair above it.
+            const double factor =
+                TMainDM::RoundAmount(lines.value(QStringLiteral("Disc")).toDouble() + markUp, 6);
+            const bool nt = currency.trimmed().toUpper() == QLatin1String("NT");
+            const double unit = TMainDM::RoundAmount(
+                lines.value(QStringLiteral("Price")).toDouble() * factor, nt ? 0 : 2);
+            const double quantity = std::llround(lines.value(QStringLiteral("Qty")).toDouble());
+
+            body.setNumber(r, 1, r - 3);
+            body.setText(r, 2, lines.text(QStringLiteral("BookName")));
+            // Above list price the marked-up price is shown undiscounted.
+            if (factor > 1) {
+                body.setText(r, priceColumn, prefix + shortest(unit));
+                body.setNumber(r, discountColumn, 1);
+            } else {
+                body.setText(r, priceColumn, prefix + lines.text(QStringLiteral("Price")));
+                body.setText(r, discountColumn, shortest(factor));
+            }
+            body.setText(r, quantityColumn, lines.text(QStringLiteral("Qty")));
+            body.setText(r, amountColumn, prefix + shortest(quantity * unit));
+            total += TMainDM::RoundAmount(
+                quantity * unit * lines.value(QStringLiteral("rate")).toDouble(), 0);
+            stepProgress(progressBar);
+        }
+        total += wholeOf(header.value(QStringLiteral("FCharge"))) +
+                 wholeOf(header.value(QStringLiteral("Sundries")));
+
+        const QString amount = shortest(total);
+        if (withCustomer) {
+            body.setText(r, 3, totalText(totals, QStringLiteral("SumQty")));
+            body.setText(r, 5, foreign ? QStringLiteral("NT$ ") + amount : amount);
+            body.setText(r + 1, 1,
+                         QStringLiteral("備    註：") + header.text(QStringLiteral("Remark")));
+        } else {
+            body.setText(r, 2, capitalOf(amount));
+            body.setText(r, 3, amount.trimmed());
+        }
+        body.setText(r + 2, 2, m_mainDM.LoginName());
+    } catch (const std::exception& e) {
+        ShowFillError(e);
+    }
+    setProgress(progressBar, 0);
+    FinishWord(title);
+}
+
+void TReportDM::PrintQuoteVariant(TDataSet& header, TDataSet& lines, int variant,
+                                  ReportProgress* progressBar, TDataSet& totals)
+{
+    DataSetRecords headerRecords(header);
+    DataSetRecords lineRecords(lines);
+    DataSetRecords totalRecords(totals);
+    DataSetRecords customerRecords(m_mainDM.CustDS);
+    PrintQuoteVariant(headerRecords, lineRecords, variant, progressBar, totalRecords,
+                      customerRecords);
+}
+
+void TReportDM::ExportQuoteToExcel(ReportRecords& lines, ReportProgress* progressBar, bool foreign)
+{
+    struct Column
+    {
+        QString field;
+        bool figure; ///< written as a number, so the sheet can compute with it
+    };
+    // Book numbers, ISBNs and years stay texts: a spreadsheet would drop leading zeros and show
+    // a thirteen-digit ISBN in exponent form.
+    const QList<Column> columns = {
+        {QStringLiteral("BookNo"), false},
+        {QStringLiteral("BookName"), false},
+        {QStringLiteral("ISBN"), false},
+        {QStringLiteral("PubYear"), false},
+        {QStringLiteral("Edition"), false},
+        {QStringLiteral("Author"), false},
+        {QStringLiteral("BPublisher"), false},
+        {foreign ? QStringLiteral("FPrice") : QStringLiteral("NTPrice"), true},
+        {QStringLiteral("ori_cr"), false},
+        {QStringLiteral("Price"), true},
+        {QStringLiteral("Qty"), true},
+        {QStringLiteral("Disc"), true},
+        {QStringLiteral("UnSum"), true},
+        {QStringLiteral("rate"), true},
+    };
+
+    const int lineCount = lines.recordCount();
+    startProgress(progressBar, lineCount + 2);
+    if (!OpenExcelTemplate(QStringLiteral("Quote.xlt"))) {
+        setProgress(progressBar, 0);
+        return;
+    }
+    QString title = QStringLiteral("估價單明細_") + m_mainDM.LoginArea();
+    try {
+        ControlsDisabled held(lines);
+        lines.first();
+        if (!lines.eof() && lines.hasField(QStringLiteral("PNo")))
+            title += QLatin1Char('_') + lines.text(QStringLiteral("PNo"));
+        office::ExcelWorkbook& sheet = *m_excel;
+        int r = 2;
+        for (; !lines.eof(); lines.next(), ++r) {
+            sheet.setCell(r, 1, r - 1);
+            int c = 2;
+            for (const Column& column : columns) {
+                const QVariant value = lines.value(column.field);
+                bool isNumber = false;
+                const double number = value.toDouble(&isNumber);
+                if (column.figure && !value.isNull() && isNumber) {
+                    sheet.setCell(r, c, number);
+                } else {
+                    const QString text = lines.text(column.field);
+                    sheet.setCell(r, c, text.isEmpty() ? QVariant() : QVariant(text));
+                }
+                ++c;
+            }
+            stepProgress(progressBar);
+        }
+    } catch (const std::exception& e) {
+        ShowFillError(e);
+    }
+    setProgress(progressBar, 0);
+    FinishExcel(title);
+}
+
+void TReportDM::ExportQuoteToExcel(TDataSet& lines, ReportProgress* progressBar, bool foreign)
+{
+    DataSetRecords lineRecords(lines);
+    ExportQuoteToExcel(lineRecords, progressBar, foreign);
+}
+
+QString TReportDM::PickingListPath()
+{
+    return QDir(DataFolder::path()).filePath(QStringLiteral("BookLocation.txt"));
+}
+
+QString TReportDM::WritePickingList(TDataSet& lines)
+{
+    const QString path = PickingListPath();
+    const QString shown = QDir::toNativeSeparators(path);
+    // Every field is looked at before anything is written or sorted.
+    for (const char* name : {"SArea", "PNo", "Loc", "BookNo", "Qty", "BookName"}) {
+        if (!lines.findField(QLatin1String(name))) {
+            ShowFillError(
+                office::OfficeError(QStringLiteral("找不到欄位：%1").arg(QLatin1String(name))));
+            return {};
+        }
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Written beside and then put in place, so a failure never leaves half a list behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        TDialogs::error(QStringLiteral("無法寫入%1：%2").arg(shown, file.errorString()));
+        return {};
+    }
+    // Shelf order; a line without a location comes first. The window keeps this order.
+    lines.setSort(QStringLiteral("SArea,PNo,Loc ASC"));
+
+    QString text;
+    {
+        ReportFill::PositionKept position(lines);
+        DataSetRecords records(lines);
+        ControlsDisabled held(records);
+        for (records.first(); !records.eof(); records.next()) {
+            text += QStringLiteral("書碼：") + records.text(QStringLiteral("BookNo")) +
+                    QStringLiteral(" ,數量：") + records.text(QStringLiteral("Qty")) +
+                    QStringLiteral(" ,庫存位置：") + records.text(QStringLiteral("Loc")) +
+                    QStringLiteral(" ,書名：") + records.text(QStringLiteral("BookName")) +
+                    QLatin1Char('\n');
+        }
+    }
+    // UTF-8 with a byte-order mark: no title is lost (Big5 lacks many characters our books
+    // carry), and the usual editors on every desktop recognise the encoding by the mark.
+    file.write("\xEF\xBB\xBF");
+    file.write(text.toUtf8());
+    if (!file.commit()) {
+        TDialogs::error(QStringLiteral("無法寫入%1：%2").arg(shown, file.errorString()));
+        return {};
+    }
+    TDialogs::information(QStringLiteral("書籍資料已轉入") + shown + QStringLiteral("檔案中"));
+    return path;
+}
