@@ -18,9 +18,10 @@ const QString TransferAgain = QStringLiteral("此資料已完成（轉出）過�
 const QString Transfer = QStringLiteral("轉檔");
 const QString Update = QStringLiteral("更新");
 
+/// A stored document in front of the user; an unsaved edit is not transferred.
 bool hasNumberedRow(TDataSet& header)
 {
-    return header.isActive() && header.recNo() >= 0 &&
+    return header.isActive() && !header.isEditing() && header.recNo() >= 0 &&
            !header.fieldByName(QStringLiteral("PNo")).isNull();
 }
 
@@ -107,7 +108,7 @@ int ToShipment(TMainDM& dm, TDataSet& header)
         TDialogs::information(QStringLiteral("無資料轉出"));
         return 0;
     }
-    if (!hasNumberedRow(header) || header.isEditing())
+    if (!hasNumberedRow(header))
         return 0;
     const bool completed = header.fieldByName(QStringLiteral("EComplete")).asBoolean();
     if (completed && !TDialogs::confirm(TransferAgain))
