@@ -24,6 +24,7 @@
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
+#include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
 #include "widgets/MdiActivation.h"
 #include "widgets/TDBEditNew.h"
@@ -473,12 +474,7 @@ void TTranSouFrm::applyPrivileges()
 
 void TTranSouFrm::addField(int row, int column, const QString& caption, QWidget* editor, int span)
 {
-    auto* label = new QLabel(caption, editor->parentWidget());
-    label->setBuddy(editor);
-    if (!editor->objectName().isEmpty())
-        label->setObjectName(editor->objectName() + QStringLiteral("Label"));
-    m_fields->addWidget(label, row, column * 2);
-    m_fields->addWidget(editor, row, column * 2 + 1, 1, span * 2 - 1);
+    Widgets::addField(m_fields, row, column, caption, editor, span);
 }
 
 void TTranSouFrm::guardOnEnter(QWidget* editor)
