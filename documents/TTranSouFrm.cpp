@@ -603,6 +603,11 @@ void TTranSouFrm::FindBitBtnClick()
     f.from = m_fromDate->date();
     f.to = m_toDate->date();
     f.uncompleted = m_openOnly->isChecked();
+    FindString(f);
+}
+
+void TTranSouFrm::FindString(const DocumentSearch::Fields& f)
+{
     // A search never throws away a document being typed.
     if (header().isEditing())
         return;

@@ -22,8 +22,10 @@
  *
  * Hooks: newDocumentDefaults (after the base's defaults of a new header), checkBeforePost (after
  * the editors handed over their text and before the party check), networkGuard (true stops a
- * change of the current header: it has shown its message and cancelled the edit), stateChanged
- * (own buttons), print (the chosen print item), searchExtras, FormActivate/FormClose (call base).
+ * change of the current header: it has shown its message and cancelled the edit; it also guards
+ * 單筆刪除 and 匯率重建), stateChanged (own buttons), print (the chosen print item),
+ * FormActivate/FormClose (call the base). A window's further search fields (Edit4...) and line
+ * columns are Settings, not code.
  *
  * Object names: Panel1, Edit1..Edit4, EnglishDate1, EnglishDate2, CheckBox1, FindBitBtn,
  * ClearBitBtn, PageControl1, BasicTabSheet, PrintTabSheet, ScrollBox1, DBText1, DBEditNew1,
@@ -39,6 +41,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "data/DocumentSearch.h"
 #include "data/Schema.h"
 #include "data/dataset/TDataSource.h"
 #include "widgets/TWindowContext.h"
@@ -110,7 +113,11 @@ public:
     void start();
 
     // --- operations, bound to the controls of the same names ----------------------------------
+    /// 查詢: the search bar's fields, searched by FindString.
     void FindBitBtnClick();
+    /// Lists the documents of the login's branch that meet every filled field; tells the user
+    /// when nothing is filled or nothing is found.
+    void FindString(const DocumentSearch::Fields& fields);
     virtual void ClearBitBtnClick();
     void DataSetInsert1Execute();
     void DataSetEdit1Execute();
