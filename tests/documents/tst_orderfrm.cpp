@@ -25,6 +25,8 @@ private slots:
     void networkOrderMayBeCompleted();
     void newOrderNeverGuarded();
     void printItems();
+    void branchOrderToShipment_data() { TestDb::addBackendRows(); }
+    void branchOrderToShipment();
 };
 
 void TestOrderFrm::networkGuard_data()
@@ -100,6 +102,47 @@ void TestOrderFrm::printItems()
     QCOMPARE(w.messages.texts(), QStringList{"書籍資料已轉入" + QDir::toNativeSeparators(path) + "檔案中"});
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(w.lines().value(0, "BookNo").toString().trimmed(), QStringLiteral("QH0101"));
+}
+
+void TestOrderFrm::branchOrderToShipment()
+{
+    // A branch takes an order, hands its line to purchasing, ships it and prints the order.
+    QFETCH(Backend, backend);
+    OrderWindow w(backend, QStringLiteral("C1"));
+    w.show();
+    w.click("InsertBitBtn");
+    w.typeParty("B0001");
+    w.enterGrid();
+    QVERIFY(w.typeCell("BookNo", "HY0002"));
+    QVERIFY(w.typeCell("QTY", "4"));
+    w.click("PostBitBtn");
+    QCOMPARE(w.header().state(), TDataSet::State::Browse);
+    const int order = w.header().fieldByName("PNo").asInteger();
+    QCOMPARE(w.env.scalar("select count(*) from OrdDetail where SArea='C1' and PNo=?", {order}).toInt(), 1);
+
+    w.messages.clear();
+    w.click("SelBitBtn");
+    w.click("InsBuyBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"轉檔完成"});
+    QCOMPARE(w.env.scalar("select m.VNo from BuyM m join BuyDetail d on m.SArea=d.SArea and m.PNo=d.PNo "
+                          "where d.SArea='C1' and d.BookNo='HY0002' and d.CustNo='B0001'")
+                 .toString().trimmed(),
+             QStringLiteral("C0"));
+
+    w.messages.clear();
+    w.click("InsExpBtn");
+    const int shipment = w.env.scalar("select max(PNo) from ExportM where SArea='C1'").toInt();
+    QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("已完成轉入 %1 號出貨單").arg(shipment)});
+    QCOMPARE(w.env.scalar("select Qty from ExpDetail where SArea='C1' and PNo=? and BookNo='HY0002'",
+                          {shipment}).toInt(),
+             4);
+    QCOMPARE(w.env.scalar("select SOrdNo from ExportM where SArea='C1' and PNo=?", {shipment}).toInt(), order);
+    QVERIFY(w.header().fieldByName("EComplete").asBoolean());
+
+    w.messages.clear();
+    w.click("PntBitBtn");
+    QCOMPARE(w.messages.texts(), QStringList{});
+    QVERIFY(w.reports->LastDocument().endsWith(".docx"));
 }
 
 QTEST_MAIN(TestOrderFrm)
