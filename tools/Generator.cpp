@@ -170,32 +170,12 @@ const KindPlan Plans[] = {{1, 30000, 1, 20},   {7, 40000, 1, 30}, {2, 30000, 5, 
 
 int stockSign(int kind)
 {
-    switch (kind) {
-    case 4:
-    case 5:
-        return 1;
-    case 3:
-    case 6:
-        return -1;
-    default:
-        return 0;
-    }
+    return Schema::docKind(kind)->stockSign;
 }
 
 QString partnerColumn(int kind)
 {
-    switch (kind) {
-    case 2:
-        return u"VNO"_s;
-    case 4:
-    case 6:
-        return u"VNo"_s;
-    case 12:
-    case 0:
-        return {};
-    default:
-        return u"CustNo"_s;
-    }
+    return Schema::docKind(kind)->partner;
 }
 
 /// The loader: multi-row INSERTs with bound values, and a commit every so many rows.

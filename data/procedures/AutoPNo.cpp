@@ -15,7 +15,7 @@ AutoPNoResult AutoPNo(Connection& con, const QString& sArea, int opItem)
     AutoPNoResult result;
     const DocKindDef* kind = Schema::docKind(opItem);
     // Stock adjustments and write-offs take the database's identity instead.
-    if (!kind || opItem == 0 || opItem == 8 || opItem == 9) {
+    if (!kind || kind->family == DocFamily::Adjustment || kind->family == DocFamily::WriteOff) {
         result.error = DbError::refused(
             QStringLiteral("AutoPNo: document kind %1 is not numbered here").arg(opItem));
         return result;

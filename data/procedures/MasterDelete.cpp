@@ -9,7 +9,7 @@ Status MasterDelete(Connection& con, const QString& sArea, int docKind, int pno)
     Status result;
     const DocKindDef* kind = Schema::docKind(docKind);
     // Stock adjustments and counter sales have changed stock and are never deleted.
-    if (!kind || docKind == 0 || docKind == 12) {
+    if (!kind || kind->family == DocFamily::Adjustment || kind->family == DocFamily::Counter) {
         result.error = DbError::refused(
             QStringLiteral("MasterDelete: documents of kind %1 cannot be deleted").arg(docKind));
         return result;
