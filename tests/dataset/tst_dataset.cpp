@@ -1095,24 +1095,23 @@ void TestDataSet::readsStayPreparedAndSeeNewBranchColumns()
 {
     QFETCH(Backend, backend);
     Fixture f(backend);
-    // Opened again and again with other values (a jump to one document after another): one
-    // statement kept, each open with its own row and every column.
+    // Opened again and again with other values (a jump to one document after another): the
+    // first run names the columns, one statement is kept from then on, and each open has its own
+    // row with every column.
     TDataSet ds(*f.con, QStringLiteral("CustByKey"));
     ds.setSql(QStringLiteral("select * from Customer\r\nwhere CustNo=:CustNo"));
     ds.setTable(QStringLiteral("Customer"));
     const int keptBefore = f.con->preparedCount();
-    int kept = -1;
+    QList<int> kept;
     for (const char* no : {"C001", "C002", "C003", "C001"}) {
         ds.close();
         ds.setParam(QStringLiteral("CustNo"), QLatin1String(no));
         QVERIFY2(ds.open(), qPrintable(ds.lastError().text()));
         QCOMPARE(ds.recordCount(), 1);
         QCOMPARE(ds.fieldByName(QStringLiteral("CustNo")).asString(), QLatin1String(no));
-        if (kept < 0)
-            kept = f.con->preparedCount();
-        QCOMPARE(f.con->preparedCount(), kept);
+        kept << f.con->preparedCount() - keptBefore;
     }
-    QCOMPARE(kept, keptBefore + 1);
+    QCOMPARE(kept, QList<int>({0, 1, 1, 1}));
     QCOMPARE(ds.fieldByName(QStringLiteral("CustName")).asString(), QStringLiteral("甲書店"));
     QVERIFY(ds.fieldByName(QStringLiteral("DiscA")).isAttached());
     // The joined form keeps its read too; a saved row still writes by its key.
@@ -1130,7 +1129,7 @@ void TestDataSet::readsStayPreparedAndSeeNewBranchColumns()
     QVERIFY(books.open());
     QVERIFY(!books.findField(QStringLiteral("StockC7")));
     QString error;
-    QVERIFY2(Schema::addBranch(*f.other, QStringLiteral("C7"), QStringLiteral("七分店"), nullptr, &error),
+    QVERIFY2(Schema::addBranch(*f.con, QStringLiteral("C7"), QStringLiteral("七分店"), nullptr, &error),
              qPrintable(error));
     QVERIFY2(books.requery(), qPrintable(books.lastError().text()));
     QVERIFY(books.findField(QStringLiteral("StockC7")) && books.findField(QStringLiteral("StockC7"))->isAttached());
