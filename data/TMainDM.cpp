@@ -876,7 +876,8 @@ void TMainDM::AttachDetailRules(TDataSet& ds, const QString& detailTable)
         if (LineCheck)
             LineCheck(d);
     };
-    // The server's PDNo and the joined book columns show once the saved line is read again.
+    // The insert already read back the line as stored (the server's PDNo included): only the
+    // joined book columns of a new or changed book are read again, whoever set the book.
     ds.afterPost = [this, detailTable, isOrder = &ds == &OrderDDS](TDataSet& d) {
         if (!LineBookChanged)
             return;
@@ -885,7 +886,7 @@ void TMainDM::AttachDetailRules(TDataSet& ds, const QString& detailTable)
             const QString area = m_loggedIn ? m_loginArea : Privileges::HeadOffice;
             cols += QStringLiteral(",Book.Loc%1 as Loc").arg(Schema::isValidBranchCode(area) ? area : QString());
         }
-        d.refreshRecord(QStringLiteral("select %1.*,%2 from %1 Left outer join Book on (%1.Bookno=Book.Bookno) "
+        d.refreshRecord(QStringLiteral("select %2 from %1 Left outer join Book on (%1.Bookno=Book.Bookno) "
                                        "where %1.PDNO=?")
                             .arg(detailTable, cols),
                         {d.fieldByName(QStringLiteral("PDNo")).value()});

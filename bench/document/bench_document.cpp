@@ -75,7 +75,9 @@ int readAll(QSqlQuery& q, const QVariantList& values, qint64* chars)
 
 /// Runs the calls in turns, one of each per round, so that a change of load on the shared machine
 /// touches every series alike. Each call is warmed `warmUp` times first; empty when a call failed.
-QList<QList<double>> interleaved(int runs, const QList<std::function<bool()>>& calls, int warmUp)
+/// A call's entry in `untimed`, when set, runs just before it outside the timing.
+QList<QList<double>> interleaved(int runs, const QList<std::function<bool()>>& calls, int warmUp,
+                                 const QList<std::function<void()>>& untimed = {})
 {
     for (const auto& call : calls) {
         for (int i = 0; i < warmUp; ++i) {
@@ -86,6 +88,8 @@ QList<QList<double>> interleaved(int runs, const QList<std::function<bool()>>& c
     QList<QList<double>> ms(calls.size());
     for (int r = 0; r < runs; ++r) {
         for (int k = 0; k < calls.size(); ++k) {
+            if (k < untimed.size() && untimed.at(k))
+                untimed.at(k)();
             const QList<double> one = Bench::timeRuns(1, calls.at(k), 0);
             if (one.isEmpty())
                 return {};
@@ -186,8 +190,11 @@ bool benchOpen(TMainDM& dm, const Bench::Target& target, int runs, QTextStream& 
     // Where the difference goes: the cells alone, read again from the open datasets.
     const auto showAgain = [&] { return showWindow(); };
 
+    // The jump follows the list's series: the 2,013 headers that one left are let go untimed,
+    // as the floor has nothing of the kind to let go.
     const QList<QList<double>> ms =
-        interleaved(runs, {openFromList, openByKey, floor, showAgain, floorList, floorAnew}, 3);
+        interleaved(runs, {openFromList, openByKey, floor, showAgain, floorList, floorAnew}, 3,
+                    {nullptr, closeAll});
     head.close();
     head.setSql(listSql);
     head.setParam(QStringLiteral("SArea"), dm.LoginArea());
@@ -365,7 +372,8 @@ bool benchSave(TMainDM& dm, const Bench::Target& target, int runs, bool anew, QT
                head.post() && messages.problems == 0;
     };
 
-    // The floor: the same rows written by statements prepared once, in the same transactions.
+    // The floor: the same rows written by statements prepared once, in the same transactions; each
+    // line's book looked up before its insert.
     QSqlQuery counter(db), insHead(db), insLog(db), insLine(db), updHead(db), insPost(db),
         sumLines(db), updStock(db), insPostLine(db), lookUp(db);
     const QString now = SqlDialect::now(backend);
@@ -433,6 +441,7 @@ bool benchSave(TMainDM& dm, const Bench::Target& target, int runs, bool anew, QT
         return false;
     };
     int floorPNo = 0;
+    qint64 chars = 0;
     const auto floorHeader = [&] {
         nextDocument();
         if (!con.beginWrite())
@@ -453,10 +462,16 @@ bool benchSave(TMainDM& dm, const Bench::Target& target, int runs, bool anew, QT
     const QString lineSql =
         insLine.lastQuery() + QStringLiteral(" RETURNING PDNo, SArea, PNo, BookNo, Price, Qty, "
                                              "Disc, ORI_CR, rate, UnSum, ETime");
+    // Each line looks its book up first, as a typed book number must (the price comes from it).
     const auto floorLines = [&] {
         const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
         for (int j = 0; j < Lines; ++j) {
-            const double price = books.at(j).price.toDouble();
+            if (!run(lookUp, {books.at(j).no}) || !lookUp.next())
+                return fail(lookUp);
+            const double price = lookUp.value(5).toDouble();
+            for (int c = 0; c < lookUp.record().count(); ++c)
+                chars += lookUp.value(c).toString().size();
+            lookUp.finish();
             const QVariantList values = {
                 Area, floorPNo, books.at(j).no, price, qtyOf(j), price * qtyOf(j), time};
             if (!anew) {
@@ -495,9 +510,8 @@ bool benchSave(TMainDM& dm, const Bench::Target& target, int runs, bool anew, QT
             return fail(insLog);
         return con.commit();
     };
-    // The look-ups alone, as a prepared statement runs them: the part of a typed line that the
-    // floor's inserts leave out. Both look-up series read the books of the next document.
-    qint64 chars = 0;
+    // The look-ups alone, as a prepared statement runs them (the floor's lines include them).
+    // Both look-up series read the books of the next document.
     const auto lookUps = [&] {
         const QList<Book> next = pool.mid(document * Lines, Lines);
         for (const Book& b : next) {
@@ -593,7 +607,7 @@ bool benchSave(TMainDM& dm, const Bench::Target& target, int runs, bool anew, QT
         QStringLiteral("    of which: 200 new lines (starting values)"),
         QStringLiteral("    of which: 200 book numbers typed (look-up, price, information box)"),
         QStringLiteral("    of which: 200 quantities typed (amount)"),
-        QStringLiteral("    of which: 200 lines saved (insert, the line read again with its book)"),
+        QStringLiteral("    of which: 200 lines saved (insert, the book's columns read for the grid)"),
         QStringLiteral("      the re-read alone, run again for the 200 saved lines")};
     for (int k = 0; k < stepNames.size(); ++k)
         Bench::printRow(out, b, stepNames.at(k), Bench::median(steps.at(k)), 0, notes);
@@ -601,7 +615,7 @@ bool benchSave(TMainDM& dm, const Bench::Target& target, int runs, bool anew, QT
                     Bench::median(ms.at(OursComplete)), Bench::median(ms.at(FloorComplete)),
                     notes + rereads(OursComplete));
     Bench::printRow(
-        out, b, QStringLiteral("  (200 book look-ups by a prepared statement, not in the floor)"),
+        out, b, QStringLiteral("  (200 book look-ups by a prepared statement, as the floor's lines run them)"),
         Bench::median(ms.at(LookUps)), 0, notes);
     Bench::printRow(
         out, b,

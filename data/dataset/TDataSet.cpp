@@ -147,14 +147,36 @@ bool orderableByKey(const QString& sql, const QString& table)
     return !ownOrder.match(top).hasMatch();
 }
 
-/// A statement whose select list takes every column of one table ("T.*") with the table's
-/// columns named instead, as @p columns (the record of a run of it) lists them, so that it can be
-/// kept prepared. Empty when the text has another star or cannot be read so.
+/// A statement whose select list takes every column of one table ("T.*", or "*" of a single
+/// table) with the table's columns named instead, as @p columns (the record of a run of it) lists
+/// them, so that it can be kept prepared. Empty when the text has another star or cannot be read
+/// so, and for every column of `Book`: a new branch widens it while the program runs, and a list
+/// spelled out before would leave the branch's columns out.
 QString spelledOut(const QString& sql, const QSqlRecord& columns)
 {
     if (sql.count(QLatin1Char('*')) != 1)
         return {};
     const QString top = topLevel(sql);
+    const auto isBook = [](const QString& table) {
+        return table.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0;
+    };
+    // "select * from T" with no join: the record's columns are all T's, in order.
+    static const QRegularExpression bare(
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+(\\w+)\\s*(?:$|where\\b|order\\b|group\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_]\\w*$"));
+    if (const auto b = bare.match(top); b.hasMatch()) {
+        if (isBook(b.captured(1)) || columns.isEmpty())
+            return {};
+        QStringList names;
+        for (int i = 0; i < columns.count(); ++i) {
+            if (!plain.match(columns.fieldName(i)).hasMatch())
+                return {};
+            names << columns.fieldName(i);
+        }
+        const int star = int(top.indexOf(QLatin1Char('*')));
+        return sql.left(star) + names.join(QLatin1Char(',')) + sql.mid(star + 1);
+    }
     static const QRegularExpression head(QStringLiteral("^\\s*select\\s+"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression from(QStringLiteral("\\bfrom\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression allOf(QStringLiteral("^\\s*(\\w+)\\s*\\.\\s*\\*\\s*$"));
@@ -185,7 +207,7 @@ QString spelledOut(const QString& sql, const QSqlRecord& columns)
         start = i + 1;
     }
     const int spelled = columns.count() - (items - 1);
-    if (before < 0 || spelled < 1)
+    if (before < 0 || spelled < 1 || isBook(table))
         return {};
     QStringList names;
     for (int i = before; i < before + spelled; ++i) {
@@ -448,28 +470,53 @@ bool TDataSet::execSelect()
         afterRowsLoaded(keepRow, keepKey);
         return true;
     }
-    QSqlQuery q(m_connection.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(m_positionalSql)) {
-        m_lastError = q.lastError();
-        qWarning("%s: %s", qPrintable(m_name), qPrintable(m_lastError.text()));
-        return false;
-    }
-    for (int i = 0; i < m_boundValues.size(); ++i)
-        q.bindValue(i, m_boundValues.at(i));
     m_paged = false;
     m_countKnown = true;
     dropPages();
     m_appended.clear();
-    if (!q.exec()) {
-        m_lastError = q.lastError();
+    std::optional<QSqlQuery> scratch;
+    QSqlQuery* q = execKept(m_positionalSql, m_boundValues, &scratch);
+    if (!q) {
         qWarning("%s: %s", qPrintable(m_name), qPrintable(m_lastError.text()));
         return false;
     }
-    if (!readRows(q))
+    if (!readRows(*q))
         return false;
     afterRowsLoaded(keepRow, keepKey);
     return true;
+}
+
+QSqlQuery* TDataSet::execKept(const QString& sql, const QVariantList& values,
+                              std::optional<QSqlQuery>* scratch)
+{
+    auto known = m_kept.find(sql);
+    if (known == m_kept.end() && !sql.contains(QLatin1Char('*')))
+        known = m_kept.emplace(sql, sql).first;
+    if (known != m_kept.end() && !known->second.isEmpty()) {
+        QSqlError error;
+        QSqlQuery* q = m_connection.execPrepared(known->second, values, &error);
+        if (!q) {
+            m_lastError = error;
+            // Spelled out again from the next run, should the table have changed.
+            m_kept.erase(known);
+        }
+        return q;
+    }
+    QSqlQuery& q = scratch->emplace(m_connection.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        m_lastError = q.lastError();
+        return nullptr;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) {
+        m_lastError = q.lastError();
+        return nullptr;
+    }
+    if (known == m_kept.end())
+        m_kept.emplace(sql, spelledOut(sql, q.record()));
+    return &q;
 }
 
 bool TDataSet::masterKeyMissing() const
@@ -537,58 +584,24 @@ bool TDataSet::refreshRecord(const QString& sql, const QVariantList& values)
     if (!isActive() || isEditing() || m_current < 0)
         return false;
     m_lastStatement = sql;
-    auto known = m_rereads.find(sql);
-    if (known == m_rereads.end() && !sql.contains(QLatin1Char('*')))
-        known = m_rereads.emplace(sql, sql).first;
     // The row's values are taken before any is stored: storing may read a page of a paged list,
     // and a kept statement must be done before another statement runs.
     std::vector<std::pair<int, QVariant>> read;
-    const auto take = [&](QSqlQuery& q) {
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i) {
-            if (const TField* f = findField(rec.fieldName(i)); f && f->isAttached())
-                read.emplace_back(f->index(), f->normalized(q.value(i)));
-        }
-    };
-    if (known != m_rereads.end() && !known->second.isEmpty()) {
-        QSqlError error;
-        QSqlQuery* q = m_connection.execPrepared(known->second, values, &error);
-        if (!q) {
-            m_lastError = error;
-            // Spelled out again from the next run, should the table have changed.
-            m_rereads.erase(known);
-            return false;
-        }
-        const bool found = q->next();
-        if (found)
-            take(*q);
-        else
-            m_lastError = q->lastError();
+    std::optional<QSqlQuery> scratch;
+    QSqlQuery* q = execKept(sql, values, &scratch);
+    if (!q)
+        return false;
+    if (!q->next()) {
+        m_lastError = q->lastError();
         q->finish();
-        if (!found)
-            return false;
-    } else {
-        QSqlQuery q(m_connection.database());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql)) {
-            m_lastError = q.lastError();
-            return false;
-        }
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        if (!q.exec()) {
-            m_lastError = q.lastError();
-            return false;
-        }
-        if (known == m_rereads.end())
-            m_rereads.emplace(sql, spelledOut(sql, q.record()));
-        if (!q.next()) {
-            m_lastError = q.lastError();
-            return false;
-        }
-        take(q);
-        q.finish();
+        return false;
     }
+    const QSqlRecord rec = q->record();
+    for (int i = 0; i < rec.count(); ++i) {
+        if (const TField* f = findField(rec.fieldName(i)); f && f->isAttached())
+            read.emplace_back(f->index(), f->normalized(q->value(i)));
+    }
+    q->finish();
     Row& row = rowAt(m_current);
     for (const auto& [index, value] : read)
         row[index] = value;
@@ -621,6 +634,7 @@ bool TDataSet::readRows(QSqlQuery& q)
     if (q.lastError().isValid()) {
         m_lastError = q.lastError();
         m_rows.clear();
+        q.finish();
         return false;
     }
     q.finish();

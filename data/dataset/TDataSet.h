@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QList>
@@ -244,6 +245,12 @@ private:
     bool readRows(QSqlQuery& query);
     QVariant paramValue(const QString& name) const;
     bool execSelect();
+    /// Runs a select through the connection's kept statement of its text (one selecting every
+    /// column of a table with those columns named, once a first run showed them); a text that
+    /// cannot be kept runs prepared anew in @p scratch. Null with the error kept on failure.
+    /// Read the result to its end or finish() it before anything else can run the same text.
+    QSqlQuery* execKept(const QString& sql, const QVariantList& values,
+                        std::optional<QSqlQuery>* scratch);
     /// A parameter following a key column of the master has no value: the master's row is not
     /// stored yet (or there is none), so it has no rows here. A stored key is never null.
     bool masterKeyMissing() const;
@@ -344,7 +351,7 @@ private:
     QSqlError m_lastError;
     bool m_conflict = false;
     QString m_lastStatement;
-    /// Re-reads of one row by their texts: the text kept prepared for each (with a table's
+    /// Reads and re-reads by their texts: the text kept prepared for each (with a table's
     /// columns named in place of its "*"), empty for one prepared on every run.
-    std::map<QString, QString> m_rereads;
+    std::map<QString, QString> m_kept;
 };

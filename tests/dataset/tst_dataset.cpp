@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include "data/Schema.h"
 #include "data/dataset/TDataSet.h"
 #include "data/dataset/TDataSource.h"
 #include "../support/MessageRecorder.h"
@@ -142,6 +143,8 @@ private slots:
     void rowsFromQueryAndLists();
     void refreshRecordRereadsOneRow_data() { backends(); }
     void refreshRecordRereadsOneRow();
+    void readsStayPreparedAndSeeNewBranchColumns_data() { backends(); }
+    void readsStayPreparedAndSeeNewBranchColumns();
     void dataSourceAutoEdit_data() { backends(); }
     void pagedReadMatchesFullRead_data() { backends(); }
     void pagedReadMatchesFullRead();
@@ -1086,6 +1089,51 @@ void TestDataSet::refreshRecordRereadsOneRow()
                                              "where CustClsNo.CustNo=? and ClsNo=?"),
                               {QStringLiteral("C009"), QStringLiteral("B1")}));
     QCOMPARE(ds.fieldByName(QStringLiteral("CustName")).asString(), QStringLiteral("beta 2"));
+}
+
+void TestDataSet::readsStayPreparedAndSeeNewBranchColumns()
+{
+    QFETCH(Backend, backend);
+    Fixture f(backend);
+    // Opened again and again with other values (a jump to one document after another): the
+    // first run names the columns, one statement is kept from then on, and each open has its own
+    // row with every column.
+    TDataSet ds(*f.con, QStringLiteral("CustByKey"));
+    ds.setSql(QStringLiteral("select * from Customer\r\nwhere CustNo=:CustNo"));
+    ds.setTable(QStringLiteral("Customer"));
+    const int keptBefore = f.con->preparedCount();
+    QList<int> kept;
+    for (const char* no : {"C001", "C002", "C003", "C001"}) {
+        ds.close();
+        ds.setParam(QStringLiteral("CustNo"), QLatin1String(no));
+        QVERIFY2(ds.open(), qPrintable(ds.lastError().text()));
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.fieldByName(QStringLiteral("CustNo")).asString(), QLatin1String(no));
+        kept << f.con->preparedCount() - keptBefore;
+    }
+    QCOMPARE(kept, QList<int>({0, 1, 1, 1}));
+    QCOMPARE(ds.fieldByName(QStringLiteral("CustName")).asString(), QStringLiteral("甲書店"));
+    QVERIFY(ds.fieldByName(QStringLiteral("DiscA")).isAttached());
+    // The joined form keeps its read too; a saved row still writes by its key.
+    QVERIFY(ds.edit());
+    QVERIFY(ds.fieldByName(QStringLiteral("Contact")).setValue(QStringLiteral("陳")));
+    QVERIFY2(ds.post(), qPrintable(ds.lastError().text()));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT Contact FROM Customer WHERE CustNo='C001'")).toString(),
+             QStringLiteral("陳"));
+
+    // Every column of Book: a branch added while the program runs shows at the next read.
+    TDataSet books(*f.con, QStringLiteral("BookByKey"));
+    books.setSql(QStringLiteral("select * from Book where BookNo=:BookNo"));
+    books.setTable(QStringLiteral("Book"));
+    books.setParam(QStringLiteral("BookNo"), QStringLiteral("B1"));
+    QVERIFY(books.open());
+    QVERIFY(!books.findField(QStringLiteral("StockC7")));
+    QString error;
+    QVERIFY2(Schema::addBranch(*f.con, QStringLiteral("C7"), QStringLiteral("七分店"), nullptr, &error),
+             qPrintable(error));
+    QVERIFY2(books.requery(), qPrintable(books.lastError().text()));
+    QVERIFY(books.findField(QStringLiteral("StockC7")) && books.findField(QStringLiteral("StockC7"))->isAttached());
+    QCOMPARE(books.fieldByName(QStringLiteral("BookName")).asString(), QStringLiteral("詩經"));
 }
 
 void TestDataSet::dataSourceAutoEdit()

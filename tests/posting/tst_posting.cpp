@@ -78,6 +78,8 @@ private slots:
     void newHeadersAreNumberedAndLogged();
     void newReceiptRunsStockRulesOnce_data() { TestDb::addBackendRows(); }
     void newReceiptRunsStockRulesOnce();
+    void savedLineShowsItsBook_data() { TestDb::addBackendRows(); }
+    void savedLineShowsItsBook();
     void completeShipmentAndUndo_data() { TestDb::addBackendRows(); }
     void completeShipmentAndUndo();
     void failingUpdateStockLeavesNothing_data() { TestDb::addBackendRows(); }
@@ -200,6 +202,47 @@ void TestPosting::newReceiptRunsStockRulesOnce()
     QCOMPARE(env.scalar(QStringLiteral("SELECT In_Date FROM Book WHERE BookNo='HY0002'")).toString().left(10),
              QStringLiteral("2024-06-03"));
     QVERIFY(problems(messages).isEmpty());
+}
+
+void TestPosting::savedLineShowsItsBook()
+{
+    QFETCH(Backend, backend);
+    Env env(backend);
+    MessageRecorder messages;
+    TMainDM& dm = *env.dm;
+    dm.LogItem = QStringLiteral("出貨單");
+    QVERIFY(env.newHeader(dm.ExportDS, QStringLiteral("CustNo"), QStringLiteral("A0001")) > 0);
+    const auto shows = [&](const QString& book) {
+        TDataSet& lines = dm.ExportDDS;
+        for (const char* column : {"BookName", "ISBN", "PubYear", "BarCode"}) {
+            const QVariant stored = env.scalar(
+                QStringLiteral("SELECT %1 FROM Book WHERE BookNo=?").arg(QLatin1String(column)), {book});
+            if (lines.fieldByName(QLatin1String(column)).asString() != stored.toString()) {
+                qWarning("%s: %s, not %s", column, qPrintable(lines.fieldByName(QLatin1String(column)).asString()),
+                         qPrintable(stored.toString()));
+                return false;
+            }
+        }
+        return lines.fieldByName(QStringLiteral("BookNo")).asString() == book;
+    };
+    // The book set by code while the look-up last found another one: the line shows its own.
+    QVERIFY(dm.CheckBook(QStringLiteral("BookNo"), QStringLiteral("HY0001")));
+    QVERIFY(env.addLine(dm.ExportDDS, QStringLiteral("HY0002"), 1));
+    QVERIFY(shows(QStringLiteral("HY0002")));
+    const qint64 pdno = dm.ExportDDS.fieldByName(QStringLiteral("PDNo")).asInteger();
+    QCOMPARE(env.scalar(QStringLiteral("SELECT BookNo FROM ExpDetail WHERE PDNo=?"), {pdno}).toString(),
+             QStringLiteral("HY0002"));
+    // Its book changed by code on a saved line, then only its quantity.
+    QVERIFY(dm.ExportDDS.edit());
+    QVERIFY(dm.ExportDDS.fieldByName(QStringLiteral("BookNo")).setValue(QStringLiteral("HY0001")));
+    QVERIFY(dm.ExportDDS.post());
+    QVERIFY(shows(QStringLiteral("HY0001")));
+    QVERIFY(dm.ExportDDS.edit());
+    QVERIFY(dm.ExportDDS.fieldByName(QStringLiteral("Qty")).setValue(3));
+    QVERIFY(dm.ExportDDS.post());
+    QVERIFY(shows(QStringLiteral("HY0001")));
+    QCOMPARE(dm.ExportDDS.fieldByName(QStringLiteral("PDNo")).asInteger(), pdno);
+    QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.last()));
 }
 
 void TestPosting::completeShipmentAndUndo()
