@@ -29,8 +29,8 @@ struct Line
 /// its window shows it.
 struct Env : DemoEnv
 {
-    Env(Backend backend, const QString& area = QStringLiteral("C0"))
-        : DemoEnv(backend, area), backend(backend), area(area)
+    Env(Backend onBackend, const QString& branch = QStringLiteral("C0"))
+        : DemoEnv(onBackend, branch), backend(onBackend), area(branch)
     {
     }
 
