@@ -54,24 +54,6 @@ RecordTable quoteTotals()
     return RecordTable({"SArea", "PNo", "SumQty", "SumPrice"}, {{"C0", 123, 6, 2040.0}});
 }
 
-RecordTable customer()
-{
-    return RecordTable({"CustNo", "CustName", "Contact", "CAddress", "CTel", "CFax", "Uniform_id"},
-                       {{"A0002", "晨光書店", "周老闆", "台北市羅斯福路三段283號", "02-23621234",
-                         "02-23621235", "12345678"}});
-}
-
-UserAccount clerk()
-{
-    UserAccount a;
-    a.code = "U01";
-    a.name = "王小明";
-    a.area = "C0";
-    a.priv = "0000000000000000";
-    a.areaName = "禾嶼圖書出版社";
-    return a;
-}
-
 /// The lines of the picking-list cases, in the order the window had them.
 TDataSet* orderLines(TMainDM& dm, const QList<QVariantList>& rows)
 {
@@ -127,7 +109,7 @@ private:
 
 void TestQuotePrint::init()
 {
-    startReports(clerk());
+    startReports(headOfficeClerk());
     m_savedDataDir = qgetenv("HEYU_DATA_DIR");
     qputenv("HEYU_DATA_DIR", m_data.path().toUtf8());
 }
@@ -154,7 +136,7 @@ void TestQuotePrint::quoteVariant()
     RecordTable head = quoteHeader(foreign);
     RecordTable lines = quoteLines();
     RecordTable sums = quoteTotals();
-    RecordTable cust = customer();
+    RecordTable cust = documentCustomer();
     ProgressRecorder progress;
     MessageRecorder messages;
     m_reports->PrintQuoteVariant(head, lines, variant, &progress, sums, cust);
@@ -244,7 +226,7 @@ void TestQuotePrint::quoteVariantWithoutLines()
     RecordTable head = quoteHeader(false);
     RecordTable lines(kLineColumns, {});
     RecordTable sums({"SArea", "PNo", "SumQty", "SumPrice"}, {});
-    RecordTable cust = customer();
+    RecordTable cust = documentCustomer();
     MessageRecorder messages;
     m_reports->PrintQuoteVariant(head, lines, variant, nullptr, sums, cust);
     QCOMPARE(messages.texts(), QStringList());

@@ -10,6 +10,7 @@
 #include "data/TMainDM.h"
 #include "reports/ReportDesktop.h"
 #include "reports/ReportProgress.h"
+#include "reports/RecordTable.h"
 #include "reports/TReportDM.h"
 #include "reports/office/WordDocument.h"
 
@@ -77,3 +78,27 @@ protected:
     std::unique_ptr<TReportDM> m_reports;
     std::unique_ptr<office::WordDocument> m_doc;
 };
+
+/// The demo customer A0002 as the partner lookup of a printed document holds it.
+inline RecordTable documentCustomer()
+{
+    return RecordTable({"CustNo", "CustName", "Contact", "CAddress", "CTel", "CFax", "Uniform_id"},
+                       {{"A0002", "晨光書店", "周老闆", "台北市羅斯福路三段283號", "02-23621234",
+                         "02-23621235", "12345678"}});
+}
+
+/// A head-office clerk with the branch's letterhead, as documents print it.
+inline UserAccount headOfficeClerk()
+{
+    UserAccount a;
+    a.code = "U01";
+    a.name = "王小明";
+    a.area = "C0";
+    a.priv = "0000000000000000";
+    a.areaName = "禾嶼圖書出版社";
+    a.areaAddress = "台北市中正區";
+    a.areaTel = "02-1111";
+    a.areaFax = "02-2222";
+    a.areaEMail = "hq@heyu.example.tw";
+    return a;
+}

@@ -77,32 +77,10 @@ RecordTable totals()
     return RecordTable({"SArea", "PNo", "SumQty", "SumPrice"}, {{"C0", 123, 5, 34710.0}});
 }
 
-RecordTable customer()
-{
-    return RecordTable({"CustNo", "CustName", "Contact", "CAddress", "CTel", "CFax", "Uniform_id"},
-                       {{"A0002", "晨光書店", "周老闆", "台北市羅斯福路三段283號", "02-23621234",
-                         "02-23621235", "12345678"}});
-}
-
 RecordTable supplier()
 {
     return RecordTable({"VNo", "VName", "Contact", "VAddress", "VTel", "VFax"},
                        {{"V001", "青禾出版社", "趙先生", "台中市西區", "04-1", "04-2"}});
-}
-
-UserAccount clerk()
-{
-    UserAccount a;
-    a.code = "U01";
-    a.name = "王小明";
-    a.area = "C0";
-    a.priv = "0000000000000000";
-    a.areaName = "禾嶼圖書出版社";
-    a.areaAddress = "台北市中正區";
-    a.areaTel = "02-1111";
-    a.areaFax = "02-2222";
-    a.areaEMail = "hq@heyu.example.tw";
-    return a;
 }
 
 const QString kLetterheadTail =
@@ -135,7 +113,7 @@ private slots:
 
 void TestDocumentPrinting::init()
 {
-    startReports(clerk());
+    startReports(headOfficeClerk());
 }
 
 void TestDocumentPrinting::printDocument_data()
@@ -161,7 +139,7 @@ void TestDocumentPrinting::printDocument()
     RecordTable head = header(foreign);
     RecordTable lines = threeLines();
     RecordTable sums = totals();
-    RecordTable partner = customerSide ? customer() : supplier();
+    RecordTable partner = customerSide ? documentCustomer() : supplier();
     ProgressRecorder progress;
     MessageRecorder messages;
     m_reports->PrintDocument(head, lines,
@@ -262,7 +240,7 @@ void TestDocumentPrinting::lineCountPlacesTotals()
     RecordTable head = header(false);
     RecordTable rows = linesOf(lines);
     RecordTable sums = lines ? totals() : RecordTable({"SArea", "PNo", "SumQty", "SumPrice"}, {});
-    RecordTable partner = customer();
+    RecordTable partner = documentCustomer();
     MessageRecorder messages;
     m_reports->PrintDocument(head, rows, PartnerSide::Customer, PrintKind::Shipment, nullptr, sums,
                              partner);
@@ -327,7 +305,7 @@ void TestDocumentPrinting::missingFieldShowsErrorAndKeepsDocument()
     row.removeAt(gone);
     RecordTable lines(columns, {row});
     RecordTable sums = totals();
-    RecordTable partner = customer();
+    RecordTable partner = documentCustomer();
     ProgressRecorder progress;
     MessageRecorder messages;
     m_reports->PrintDocument(head, lines, PartnerSide::Customer, PrintKind::CustomerOrder,
@@ -351,7 +329,7 @@ void TestDocumentPrinting::templateLackingCell()
     RecordTable head = header(false);
     RecordTable lines = threeLines();
     RecordTable sums = totals();
-    RecordTable partner = customer();
+    RecordTable partner = documentCustomer();
     MessageRecorder messages;
     m_reports->PrintDocument(head, lines, PartnerSide::Customer, PrintKind::Shipment, nullptr, sums,
                              partner);
@@ -372,7 +350,7 @@ void TestDocumentPrinting::counterReceipt()
 {
     QFETCH(bool, foreign);
     RecordTable lines = threeLines();
-    RecordTable guest = customer();
+    RecordTable guest = documentCustomer();
     ProgressRecorder progress;
     MessageRecorder messages;
     m_reports->PrintCounterReceipt(lines, &progress, "1,234", "5", "2026/12/11", foreign, guest);
@@ -404,7 +382,7 @@ void TestDocumentPrinting::counterReceipt()
 void TestDocumentPrinting::counterReceiptAmountNotANumber()
 {
     RecordTable lines = threeLines();
-    RecordTable guest = customer();
+    RecordTable guest = documentCustomer();
     MessageRecorder messages;
     m_reports->PrintCounterReceipt(lines, nullptr, "一千", "5", "2026/12/11", false, guest);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("「一千」不是有效的數值")});
