@@ -15,44 +15,16 @@ TWindowRegistry TWindowRegistry::programWindows()
 {
     TWindowRegistry registry;
     // Each module adds its windows here as they are built, by menu item name.
-    registry.add(QStringLiteral("CustomerItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        auto* w = new TCustomerFrm(ctx, parent);
-        w->start();
-        return w;
-    });
-    registry.add(QStringLiteral("BookItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        auto* w = new TBookFrm(ctx, parent);
-        w->start();
-        return w;
-    });
-    registry.add(QStringLiteral("VendorItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        auto* w = new TVendorFrm(ctx, parent);
-        w->start();
-        return w;
-    });
-    registry.add(QStringLiteral("ForwarderItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        auto* w = new TForwarderFrm(ctx, parent);
-        w->start();
-        return w;
-    });
-    registry.add(QStringLiteral("ClasesItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        auto* w = new TClasesFrm(ctx, parent);
-        w->start();
-        return w;
-    });
+    registry.addStarted<TCustomerFrm>(QStringLiteral("CustomerItem"));
+    registry.addStarted<TBookFrm>(QStringLiteral("BookItem"));
+    registry.addStarted<TVendorFrm>(QStringLiteral("VendorItem"));
+    registry.addStarted<TForwarderFrm>(QStringLiteral("ForwarderItem"));
+    registry.addStarted<TClasesFrm>(QStringLiteral("ClasesItem"));
     registry.add(QStringLiteral("RateItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TRateFrm(ctx.mainDM, parent);
     });
-    registry.add(QStringLiteral("QuoteItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        auto* w = new TQuoteFrm(ctx, parent);
-        w->start();
-        return w;
-    });
-    registry.add(QStringLiteral("OrderItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
-        auto* w = new TOrderFrm(ctx, parent);
-        w->start();
-        return w;
-    });
+    registry.addStarted<TQuoteFrm>(QStringLiteral("QuoteItem"));
+    registry.addStarted<TOrderFrm>(QStringLiteral("OrderItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TAccMrgFrm(ctx.mainDM, parent);
     });

@@ -22,6 +22,16 @@ public:
     using Factory = std::function<QWidget*(const TWindowContext& context, QWidget* parent)>;
 
     void add(const QString& itemName, Factory factory) { m_factories.insert(itemName, std::move(factory)); }
+    /// A window made by its (context, parent) constructor and then started.
+    template <class Window>
+    void addStarted(const QString& itemName)
+    {
+        add(itemName, [](const TWindowContext& context, QWidget* parent) -> QWidget* {
+            auto* w = new Window(context, parent);
+            w->start();
+            return w;
+        });
+    }
     void remove(const QString& itemName) { m_factories.remove(itemName); }
     Factory factory(const QString& itemName) const { return m_factories.value(itemName); }
 
