@@ -1,8 +1,11 @@
 #include <memory>
+#include <thread>
 
 #include <QSqlQuery>
 #include <QtTest>
 
+#include "data/Schema.h"
+#include "data/SqlDialect.h"
 #include "data/SearchCondition.h"
 #include "data/TMainDM.h"
 #include "data/dataset/TDataSet.h"
@@ -80,8 +83,8 @@ private slots:
     void newReceiptRunsStockRulesOnce();
     void savedLineShowsItsBook_data() { TestDb::addBackendRows(); }
     void savedLineShowsItsBook();
-    void completeShipmentAndUndo_data() { TestDb::addBackendRows(); }
-    void completeShipmentAndUndo();
+    void completeAndUndo_data();
+    void completeAndUndo();
     void failingUpdateStockLeavesNothing_data() { TestDb::addBackendRows(); }
     void failingUpdateStockLeavesNothing();
     void documentDelete_data() { TestDb::addBackendRows(); }
@@ -98,6 +101,8 @@ private slots:
     void privilegeEffectsOnDataSets();
     void concurrentCompletionPostsOnce_data() { TestDb::addBackendRows(); }
     void concurrentCompletionPostsOnce();
+    void twoBranchesCompleteAtOnce_data() { TestDb::addBackendRows(); }
+    void twoBranchesCompleteAtOnce();
     void bookSaveKeepsStockPostedMeanwhile_data() { TestDb::addBackendRows(); }
     void bookSaveKeepsStockPostedMeanwhile();
     void wildToLike_data();
@@ -245,35 +250,68 @@ void TestPosting::savedLineShowsItsBook()
     QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.last()));
 }
 
-void TestPosting::completeShipmentAndUndo()
+void TestPosting::completeAndUndo_data()
 {
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("partner");
+    TestDb::addBackendCases([](const TestDb::CaseRow& row) {
+        row("shipment_head_office") << 3 << QStringLiteral("C0") << QStringLiteral("A0001");
+        row("receipt_branch") << 4 << QStringLiteral("C1") << QStringLiteral("V001");
+        row("sales_return_branch") << 5 << QStringLiteral("C1") << QStringLiteral("B0001");
+        row("purchase_return_head_office") << 6 << QStringLiteral("C0") << QStringLiteral("V001");
+    });
+}
+
+void TestPosting::completeAndUndo()
+{
+    // Completing posts the lines once, with the kind's sign, on the stock of the document's
+    // branch only; 取消完成 takes exactly that back.
     QFETCH(Backend, backend);
-    Env env(backend);
+    QFETCH(int, kind);
+    QFETCH(QString, area);
+    QFETCH(QString, partner);
+    const DocKindDef* k = Schema::docKind(kind);
+    const QString other = area == QStringLiteral("C0") ? QStringLiteral("C1") : QStringLiteral("C0");
+    Env env(backend, area);
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
-    dm.LogItem = QStringLiteral("出貨單");
-    const int pno = env.newHeader(dm.ExportDS, QStringLiteral("CustNo"), QStringLiteral("A0001"));
+    TDataSet& header = *dm.DataSetByName(k->headerDataSet);
+    dm.LogItem = k->logItem;
+    const int pno = env.newHeader(header, k->partner, partner);
     QVERIFY(pno > 0);
-    QCOMPARE(dm.ExportDS.fieldByName(QStringLiteral("FCharge")).asFloat(), 0.0); // zero charges
-    QVERIFY(env.addLine(dm.ExportDDS, QStringLiteral("HY0001"), 2));
-    const int before = env.stock(QStringLiteral("HY0001"));
-    QVERIFY(env.complete(dm.ExportDS, true));
-    QCOMPARE(env.stock(QStringLiteral("HY0001")), before - 2);
-    QCOMPARE(env.lastLog().at(2), QStringLiteral("C0/%1/A0001/修改庫存").arg(pno));
+    if (const TField* charge = header.findField(QStringLiteral("FCharge")))
+        QCOMPARE(charge->asFloat(), 0.0); // zero charges
+    QVERIFY(env.addLine(*dm.DataSetByName(k->detailDataSet), QStringLiteral("HY0001"), 2));
+    const int before = env.stock(QStringLiteral("HY0001"), area);
+    const int untouched = env.stock(QStringLiteral("HY0001"), other);
+    QVERIFY(env.complete(header, true));
+    QCOMPARE(env.stock(QStringLiteral("HY0001"), area), before + 2 * k->stockSign);
+    QCOMPARE(env.stock(QStringLiteral("HY0001"), other), untouched);
+    QCOMPARE(env.lastLog().at(2), QStringLiteral("%1/%2/%3/修改庫存").arg(area).arg(pno).arg(partner));
+    // Saving the completed document again posts nothing more.
+    QVERIFY(header.edit() && header.fieldByName(QStringLiteral("Remark")).setValue(QStringLiteral("x")) &&
+            header.post());
+    QCOMPARE(env.stock(QStringLiteral("HY0001"), area), before + 2 * k->stockSign);
 
     messages.answer({false});
-    dm.UndoComplete(dm.ExportDS);
+    dm.UndoComplete(header);
     QCOMPARE(messages.last(), QStringLiteral("確定取消完成？"));
-    QCOMPARE(env.stock(QStringLiteral("HY0001")), before - 2);
+    QCOMPARE(env.stock(QStringLiteral("HY0001"), area), before + 2 * k->stockSign);
     messages.answer({true});
-    dm.UndoComplete(dm.ExportDS);
-    QCOMPARE(env.stock(QStringLiteral("HY0001")), before);
+    dm.UndoComplete(header);
+    QCOMPARE(env.stock(QStringLiteral("HY0001"), area), before);
+    QCOMPARE(env.stock(QStringLiteral("HY0001"), other), untouched);
     QCOMPARE(env.lastLog().at(1), QStringLiteral("更新"));
-    QCOMPARE(env.lastLog().at(2), QStringLiteral("C0/%1/取消完成/修改庫存").arg(pno));
-    QCOMPARE(env.scalar(QStringLiteral("SELECT EComplete FROM ExportM WHERE SArea='C0' AND PNo=?"), {pno}).toInt(), 0);
+    QCOMPARE(env.lastLog().at(2), QStringLiteral("%1/%2/取消完成/修改庫存").arg(area).arg(pno));
+    QCOMPARE(env.scalar(QStringLiteral("SELECT EComplete FROM %1 WHERE SArea=? AND PNo=?").arg(k->header),
+                        {area, pno})
+                 .toInt(),
+             0);
     // Nothing to cancel on an open header: no question.
     messages.clear();
-    dm.UndoComplete(dm.ExportDS);
+    dm.UndoComplete(header);
     QVERIFY(messages.messages().isEmpty());
 }
 
@@ -594,6 +632,50 @@ void TestPosting::concurrentCompletionPostsOnce()
     QVERIFY(!two.MainADOCon.inTransaction());
     two.ExportDS.cancel();
     otherDm.reset();
+}
+
+void TestPosting::twoBranchesCompleteAtOnce()
+{
+    // Two workstations at two branches complete documents of the same book at the same moment:
+    // each posting lands on its own branch's stock, and neither is lost.
+    QFETCH(Backend, backend);
+    Env env(backend);
+    const QString book = QStringLiteral("HY0001");
+    const QVariant day = SqlDialect::dateValue(backend, QDate(2026, 12, 1));
+    env.exec(QStringLiteral("INSERT INTO ExportM (SArea, PNo, CustNo, EDate, MKind, EComplete) "
+                            "VALUES ('C0', 900, 'A0001', ?, 0, 0)"),
+             {day});
+    env.exec(QStringLiteral("INSERT INTO ImportM (SArea, PNo, VNo, EDate, MKind, EComplete) "
+                            "VALUES ('C1', 900, 'C0', ?, 0, 0)"),
+             {day});
+    for (const auto& [table, area, qty] : {std::tuple{"ExpDetail", "C0", 3}, std::tuple{"ImpDetail", "C1", 5}})
+        env.exec(QStringLiteral("INSERT INTO %1 (SArea, PNo, BookNo, Qty, Price, Disc, ORI_CR, rate, "
+                                "UnSum, ETime) VALUES (?, 900, ?, ?, 100, 1, 'NT', 1, 100, '10:00:00')")
+                     .arg(QLatin1String(table)),
+                 {QLatin1String(area), book, qty});
+    const int c0 = env.stock(book, QStringLiteral("C0"));
+    const int c1 = env.stock(book, QStringLiteral("C1"));
+
+    // Each workstation lives on its own thread, as its connection must.
+    const auto completeAt = [&env](QString area, QString dataSet, bool* done) {
+        auto dm = env.login(QStringLiteral("Workstation") + area, area, AdminPriv);
+        TDataSet& header = *dm->DataSetByName(dataSet);
+        dm->LogItem = QStringLiteral("並行");
+        *done = header.open() && header.locate({QStringLiteral("PNo")}, {900}) && header.edit() &&
+                header.fieldByName(QStringLiteral("EComplete")).setValue(true) && header.post() &&
+                !dm->MainADOCon.inTransaction();
+    };
+    bool shipped = false;
+    bool received = false;
+    std::thread shipping(completeAt, QStringLiteral("C0"), QStringLiteral("ExportDS"), &shipped);
+    std::thread receiving(completeAt, QStringLiteral("C1"), QStringLiteral("ImportDS"), &received);
+    shipping.join();
+    receiving.join();
+
+    QVERIFY(shipped);
+    QVERIFY(received);
+    QCOMPARE(env.stock(book, QStringLiteral("C0")), c0 - 3);
+    QCOMPARE(env.stock(book, QStringLiteral("C1")), c1 + 5);
 }
 
 void TestPosting::bookSaveKeepsStockPostedMeanwhile()
