@@ -295,14 +295,18 @@ void TestForeignPurchaseOrder::officeOpensTheForm()
     QCOMPARE(messages.texts(), QStringList());
     const QString document = m_reports->LastDocument();
 
+    // As a web page, so the page header comes out with the body.
     const QString outDir = m_out.filePath("converted");
-    QVERIFY(office.convert({document}, "txt:Text (encoded):UTF8", outDir));
-    QFile text(QDir(outDir).filePath(QFileInfo(document).completeBaseName() + ".txt"));
-    QVERIFY(text.open(QIODevice::ReadOnly));
-    const QString content = QString::fromUtf8(text.readAll());
+    QVERIFY(office.convert({document}, "html", outDir));
+    QFile page(QDir(outDir).filePath(QFileInfo(document).completeBaseName() + ".html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QString content = QString::fromUtf8(page.readAll());
+    content.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    content = content.simplified();
     for (const QString& expected :
-         {QStringLiteral("Modern Data Systems 9781400000013(PR3001)"), QStringLiteral("20%"),
-          QStringLiteral("GBP$ 49.46 ; NT$ 600.00 ; USD$ 131.88 ; "),
+         {QStringLiteral("P.O. No.: Pellix-45"), QStringLiteral("Blue Ocean Logistics"),
+          QStringLiteral("Modern Data Systems 9781400000013(PR3001)"), QStringLiteral("20%"),
+          QStringLiteral("GBP$ 49.46 ; NT$ 600.00 ; USD$ 131.88 ;"),
           QStringLiteral("NT$ 6,798.00")})
         QVERIFY2(content.contains(expected), qPrintable(expected + " not in\n" + content));
 }
