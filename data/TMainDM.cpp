@@ -105,6 +105,17 @@ TDataSet* TMainDM::DataSetByName(const QString& name) const
     return nullptr;
 }
 
+bool TMainDM::IsBeingEdited(const TDataSet& ds) const
+{
+    if (ds.isEditing())
+        return true;
+    for (const auto& other : m_dataSets) {
+        if (other->master() == &ds && other->isEditing())
+            return true;
+    }
+    return false;
+}
+
 bool TMainDM::ConfigureConnection(const QString& iniPath)
 {
     QString lineOne;

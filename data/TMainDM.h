@@ -119,6 +119,9 @@ public:
     /// Every shared dataset, and one by name (null when unknown).
     const std::vector<std::unique_ptr<TDataSet>>& DataSets() const { return m_dataSets; }
     TDataSet* DataSetByName(const QString& name) const;
+    /// The dataset, or a dataset that follows it as its master (its lines), is being edited:
+    /// closing or re-reading it would throw that work away.
+    bool IsBeingEdited(const TDataSet& ds) const;
     /// The document kind whose rules a header dataset runs.
     int KindOf(const TDataSet& ds) const;
 

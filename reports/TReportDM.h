@@ -124,7 +124,7 @@ public:
     static QString DocumentTemplate(PrintKind kind, bool foreign);
     static QString DocumentTitle(PrintKind kind);
 
-    // --- quotation forms, quotation export, picking list ------------------------------------
+    // --- quotation forms, foreign purchase order, quotation export, picking list ----------
     /// A quotation with the discount factor marked up: variant 1 ("Quote2.dot", +0.05, with the
     /// customer's details) or 2 ("Quote3.dot", +0.10, the date only, total in capital numerals).
     /// @p customer is the single-customer lookup holding the quotation's customer.
@@ -134,6 +134,18 @@ public:
     /// The customer is the one `CustDS` holds.
     void PrintQuoteVariant(TDataSet& header, TDataSet& lines, int variant,
                            ReportProgress* progressBar, TDataSet& totals);
+    /// The English-headed purchase order for a foreign supplier ("BuyF.dot"): the order's
+    /// header with @p supplier (the single-supplier lookup holding its supplier) and @p agent
+    /// (its shipping agent, no row when it has none), one row per line, the quantity and the
+    /// per-currency amounts after them and the NT$ total at the form's first bookmark.
+    void PrintForeignPurchaseOrder(ReportRecords& header, ReportRecords& lines,
+                                   ReportProgress* progressBar, ReportRecords& totals,
+                                   ReportRecords& supplier, ReportRecords& agent);
+    /// The supplier is the one `VenDS` holds. The shipping agent is read by the header's `FNo`
+    /// into `ForwarderDS`, which stays on it; while that dataset holds an edit in the agents'
+    /// window it is left as it is and the agent is read on its own.
+    void PrintForeignPurchaseOrder(TDataSet& header, TDataSet& lines, ReportProgress* progressBar,
+                                   TDataSet& totals);
     /// The quotation's lines into "Quote.xlt", one row per line from row 2; the list price is
     /// the foreign one (`FPrice`) when @p foreign, else `NTPrice`.
     void ExportQuoteToExcel(ReportRecords& lines, ReportProgress* progressBar, bool foreign);

@@ -1,6 +1,8 @@
 // The quotation window's own outputs: the two marked-up quotation forms and the export of its
-// lines to a workbook; and the order window's picking list.
+// lines to a workbook; the purchase order window's form for foreign suppliers; and the order
+// window's picking list.
 #include <cmath>
+#include <memory>
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +35,15 @@ QString shortest(double value)
 double wholeOf(const QVariant& value)
 {
     return value.isNull() ? 0.0 : TMainDM::RoundAmount(value.toDouble(), 0);
+}
+
+/// The shipping agent of a purchase order, read by its number.
+const QString kAgentSql = QStringLiteral("Select * from Forwarder where FNo=:FNo");
+
+/// A field of the agent; an order without an agent prints the block with its texts empty.
+QString agentText(ReportRecords& agent, const char* field)
+{
+    return agent.eof() ? QString() : agent.text(QLatin1String(field));
 }
 
 } // namespace
@@ -136,6 +147,130 @@ void TReportDM::PrintQuoteVariant(TDataSet& header, TDataSet& lines, int variant
     DataSetRecords customerRecords(m_mainDM.CustDS);
     PrintQuoteVariant(headerRecords, lineRecords, variant, progressBar, totalRecords,
                       customerRecords);
+}
+
+void TReportDM::PrintForeignPurchaseOrder(ReportRecords& header, ReportRecords& lines,
+                                          ReportProgress* progressBar, ReportRecords& totals,
+                                          ReportRecords& supplier, ReportRecords& agent)
+{
+    const int lineCount = lines.recordCount();
+    startProgress(progressBar, lineCount + 2);
+    if (!OpenWordTemplate(QStringLiteral("BuyF.dot"))) {
+        setProgress(progressBar, 0);
+        return;
+    }
+    QString title = QStringLiteral("國外採購單_") + m_mainDM.LoginArea();
+    try {
+        ControlsDisabled held(lines);
+        const QString number = header.text(QStringLiteral("PNo"));
+        title += QLatin1Char('_') + number;
+        WordTable head = m_word->headerTable();
+        head.insertBefore(1, 1, QStringLiteral("Purchase Order"));
+        head.insertAfter(1, 1, QStringLiteral("Pellix-") + number);
+        QString partner = header.text(QStringLiteral("VNo"));
+        partner += QLatin1Char(' ') + supplier.text(QStringLiteral("VName"));
+        partner += supplier.text(QStringLiteral("Contact"));
+        head.setText(2, 2, partner);
+        QString address = supplier.text(QStringLiteral("VAddress"));
+        address += QStringLiteral(" Tel:") + supplier.text(QStringLiteral("VTel"));
+        address += QStringLiteral(" Fax:") + supplier.text(QStringLiteral("VFax"));
+        head.setText(3, 2, address);
+        head.setText(2, 4, header.text(QStringLiteral("OrderRef")));
+        head.setText(3, 4, header.text(QStringLiteral("EDate")));
+        head.setText(4, 2, header.text(QStringLiteral("Remark")));
+        head.setText(5, 2, header.text(QStringLiteral("ShipMode")));
+        setProgress(progressBar, 1);
+
+        agent.first();
+        const QChar lineBreak('\v');
+        QString forwarder = agentText(agent, "FName");
+        forwarder += lineBreak + agentText(agent, "FAddress");
+        forwarder += lineBreak + agentText(agent, "Contact");
+        forwarder += QStringLiteral(" Tel:") + agentText(agent, "FTel");
+        forwarder += QStringLiteral(" Fax:") + agentText(agent, "FFax");
+        head.setText(6, 2, forwarder);
+        setProgress(progressBar, 2);
+
+        WordTable body = m_word->table(1);
+        body.expandTwoRows(2, lineCount);
+        int r = 2;
+        for (lines.first(); !lines.eof(); lines.next(), ++r) {
+            body.setNumber(r, 1, r - 1);
+            QString book = lines.text(QStringLiteral("BookName"));
+            book += QLatin1Char(' ') + lines.text(QStringLiteral("ISBN"));
+            book += QLatin1Char('(') + lines.text(QStringLiteral("BookNo")) + QLatin1Char(')');
+            body.setText(r, 2, book);
+            QString author = lines.text(QStringLiteral("Author"));
+            author += QLatin1Char('/') + lines.text(QStringLiteral("BPublisher"));
+            body.setText(r, 3, author);
+            QString edition = lines.text(QStringLiteral("PubYear"));
+            edition += QLatin1Char('/') + lines.text(QStringLiteral("Edition"));
+            body.setText(r, 4, edition);
+            body.setText(r, 5, lines.text(QStringLiteral("Qty")));
+            // The supplier's list price in its own currency; books priced in NT$ show that one.
+            const QString currency = lines.text(QStringLiteral("ori_cr"));
+            if (currency.trimmed().toUpper() != QLatin1String("NT"))
+                body.setText(
+                    r, 6, currency + QStringLiteral("$ ") + lines.text(QStringLiteral("FPrice")));
+            else
+                body.setText(r, 6, QStringLiteral("NT$ ") + lines.text(QStringLiteral("NTPrice")));
+            // A discounted line shows the discount in per cent, an undiscounted one its price.
+            // Six decimals, so a stored 1 never reads as a hair below it.
+            const double disc =
+                TMainDM::RoundAmount(lines.value(QStringLiteral("Disc")).toDouble(), 6);
+            if (disc == 1)
+                body.setText(r, 7, lines.text(QStringLiteral("Price")));
+            else
+                body.setText(r, 7, shortest((1 - disc) * 100) + QLatin1Char('%'));
+            body.setText(r, 8, lines.text(QStringLiteral("UnSum")));
+            stepProgress(progressBar);
+        }
+
+        const QString breakdown = CurrencyBreakdown(lines, false);
+        body.setText(r, 2, totalText(totals, QStringLiteral("SumQty")));
+        body.setText(r, 4, breakdown);
+        m_word->setBookmarkText(1, QStringLiteral("NT$ ") +
+                                       FormatF2(totalNumber(totals, QStringLiteral("SumPrice"))));
+    } catch (const std::exception& e) {
+        ShowFillError(e);
+    }
+    setProgress(progressBar, 0);
+    FinishWord(title);
+}
+
+void TReportDM::PrintForeignPurchaseOrder(TDataSet& header, TDataSet& lines,
+                                          ReportProgress* progressBar, TDataSet& totals)
+{
+    DataSetRecords headerRecords(header);
+    QVariant agentNo;
+    try {
+        agentNo = headerRecords.value(QStringLiteral("FNo"));
+    } catch (const std::exception& e) {
+        ShowFillError(e);
+        return;
+    }
+    // The shared agent dataset is left on the order's agent, as the agents' window then shows
+    // it; but an agent being edited there keeps its unsaved work, and the order reads its agent
+    // on its own.
+    std::unique_ptr<TDataSet> own;
+    TDataSet* agent = &m_mainDM.ForwarderDS;
+    if (m_mainDM.IsBeingEdited(*agent)) {
+        own = std::make_unique<TDataSet>(m_mainDM.MainADOCon, QStringLiteral("PrintAgentDS"));
+        agent = own.get();
+    }
+    agent->close();
+    agent->setSql(kAgentSql);
+    agent->setParam(QStringLiteral("FNo"), agentNo);
+    if (!agent->open()) {
+        ShowFillError(office::OfficeError(agent->lastError().text()));
+        return;
+    }
+    DataSetRecords lineRecords(lines);
+    DataSetRecords totalRecords(totals);
+    DataSetRecords supplierRecords(m_mainDM.VenDS);
+    DataSetRecords agentRecords(*agent);
+    PrintForeignPurchaseOrder(headerRecords, lineRecords, progressBar, totalRecords,
+                              supplierRecords, agentRecords);
 }
 
 void TReportDM::ExportQuoteToExcel(ReportRecords& lines, ReportProgress* progressBar, bool foreign)

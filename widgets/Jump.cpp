@@ -38,24 +38,12 @@ bool allowed(const TWindowContext& context, int position, const QString& refusal
     return false;
 }
 
-/// The dataset, or one of its lines, holds an edit that closing it would throw away.
-bool isBeingEdited(const TMainDM& dm, const TDataSet& ds)
-{
-    if (ds.isEditing())
-        return true;
-    for (const auto& other : dm.DataSets()) {
-        if (other->master() == &ds && other->isEditing())
-            return true;
-    }
-    return false;
-}
-
 bool show(const TWindowContext& context, const Target& target)
 {
     TDataSet* ds = context.mainDM.DataSetByName(target.dataSet);
     if (!ds)
         return false;
-    const bool editing = isBeingEdited(context.mainDM, *ds);
+    const bool editing = context.mainDM.IsBeingEdited(*ds);
     if (!editing) {
         ds->close();
         ds->setSql(target.sql);
