@@ -177,4 +177,7 @@ void TBuyFrm::print(int item)
     if (!atHeadOffice() || !reportDM())
         return;
     totals().requery();
+    runJob([&](ReportProgress* progress) {
+        reportDM()->PrintForeignPurchaseOrder(header(), lines(), progress, totals());
+    });
 }

@@ -161,6 +161,9 @@ void TestBuyFrm::printForms_data()
     QTest::addColumn<bool>("printed");
     QTest::newRow("domestic_head_office") << "C0" << 0 << true;
     QTest::newRow("domestic_branch") << "C1" << 0 << true;
+    QTest::newRow("foreign_head_office") << "C0" << 1 << true;
+    // A branch's orders go to the head office, which writes the foreign ones.
+    QTest::newRow("foreign_branch") << "C1" << 1 << false;
     QTest::newRow("no_kind") << "C0" << -1 << false;
 }
 
