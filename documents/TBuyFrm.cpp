@@ -144,8 +144,10 @@ void TBuyFrm::newDocumentDefaults(TDataSet& header)
 void TBuyFrm::InsImpBtnClick()
 {
     useKind();
-    if (!hasDocument() || header().isEditing())
+    // An empty list is told so; an order being typed is not handed on.
+    if (header().isEditing())
         return;
+    Conversions::ToReceipt(mainDM(), header());
 }
 
 void TBuyFrm::NetOrderBtnClick()
@@ -153,6 +155,7 @@ void TBuyFrm::NetOrderBtnClick()
     useKind();
     if (atHeadOffice() || !hasDocument() || header().isEditing())
         return;
+    Conversions::Transmit(mainDM(), header());
 }
 
 void TBuyFrm::BitBtn4Click()

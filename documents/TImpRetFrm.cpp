@@ -61,6 +61,7 @@ void TImpRetFrm::NetExpRetBtnClick()
     useKind();
     if (mainDM().LoginArea() == Privileges::HeadOffice || !hasDocument() || header().isEditing())
         return;
+    Conversions::Transmit(mainDM(), header());
 }
 
 void TImpRetFrm::print(int item)

@@ -12,7 +12,6 @@
 #include "widgets/TDBCheckBox.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"
-#include "widgets/TSouGrid.h"
 
 namespace {
 
@@ -112,7 +111,9 @@ void TImportFrm::IRBitBtnClick()
     useKind();
     if (!hasDocument() || header().isEditing())
         return;
-    // A failed transfer keeps the selection for another try.
+    transferSelected([this](const QList<int>& rows) {
+        return Conversions::ToReturn(mainDM(), header(), lines(), rows);
+    });
 }
 
 void TImportFrm::BitBtn2Click()

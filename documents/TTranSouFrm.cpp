@@ -808,6 +808,20 @@ QList<int> TTranSouFrm::selectedLines() const
     return rows;
 }
 
+bool TTranSouFrm::transferSelected(const std::function<bool(const QList<int>&)>& transfer)
+{
+    const QList<int> rows = selectedLines();
+    const bool done = transfer(rows);
+    // The transfer re-shows the lines, which drops the selection the grid had.
+    m_grid->clearSelection();
+    if (!done) {
+        for (int r : rows)
+            m_grid->selectionModel()->select(m_grid->dataModel()->index(r, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    return done;
+}
+
 void TTranSouFrm::SelBitBtnClick()
 {
     if (!lines().isActive() || lines().isEmpty())

@@ -20,6 +20,8 @@
  *   printButtons()      the print page's button row (a child adds 轉Excel there).
  *   printStandardForm() the standard form of the kind with the totals re-read.
  *   runJob(job)         runs a report with the progress bar shown while it runs.
+ *   transferSelected()  hands the selected lines on; clears the selection only when they went.
+ *   context(), useKind(), trimmedField()  for a child's jumps and operations.
  *
  * Hooks: newDocumentDefaults (after the base's defaults of a new header), checkBeforePost (after
  * the editors handed over their text and before the party check), networkGuard (true stops a
@@ -145,6 +147,9 @@ public:
     void BitBtn1Click();
     /// The line rows selected in the grid, in the order of the lines.
     QList<int> selectedLines() const;
+    /// Hands the selected lines to `transfer`: the selection is cleared once they are handed
+    /// over and kept for another try when they are not. Returns what `transfer` returned.
+    bool transferSelected(const std::function<bool(const QList<int>&)>& transfer);
 
     virtual void FormActivate();
     virtual void FormClose();

@@ -31,6 +31,10 @@ private slots:
     void lookUps();
     void printForms_data();
     void printForms();
+    void toReceipt_data() { TestDb::addBackendRows(); }
+    void toReceipt();
+    void transmitTwice_data() { TestDb::addBackendRows(); }
+    void transmitTwice();
 };
 
 void TestBuyFrm::sides_data()
@@ -183,6 +187,57 @@ void TestBuyFrm::printForms()
     QCOMPARE(QFileInfo::exists(w.reports->LastDocument()), printed);
     if (printed)
         QVERIFY(w.reports->LastDocument().endsWith(".docx"));
+}
+
+void TestBuyFrm::toReceipt()
+{
+    QFETCH(Backend, backend);
+    BuyWindow w(backend);
+    w.env.exec("update PNoCounter set LastNo=87 where SArea='C0' and DocKind=4");
+    w.child<QLineEdit>("Edit1")->setText("999");
+    w.click("FindBitBtn");
+    w.messages.clear();
+    w.click("InsImpBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"無資料轉出"});
+
+    w.messages.clear();
+    w.open(1);
+    QVERIFY(!w.header().fieldByName("EComplete").asBoolean());
+    w.click("InsImpBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"已完成轉入88號進貨單"});
+    QCOMPARE(w.env.scalar("select SOrdNo from ImportM where SArea='C0' and PNo=88").toInt(), 1);
+    QCOMPARE(w.env.scalar("select EComplete from BuyM where SArea='C0' and PNo=1").toInt(), 1);
+    QVERIFY(w.header().fieldByName("EComplete").asBoolean());
+}
+
+void TestBuyFrm::transmitTwice()
+{
+    // The second transmission of a completed order asks first and is only logged.
+    QFETCH(Backend, backend);
+    BuyWindow w(backend, "C1");
+    w.env.exec("insert into Customer (CustNo, CustName) values ('C1', '禾嶼圖書台中分公司')");
+    w.env.exec("insert into BuyM (SArea, PNo, VNo, EDate, MKind, CArea, EComplete) values ('C1', 1, 'C0', ?, 0, 0, 0)",
+               {QDateTime(QDate(2026, 11, 2), QTime())});
+    w.env.exec("insert into BuyDetail (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum, ETime) "
+               "values ('C1', 1, 'HY0002', 300, 2, 1, 'NT', 1, 600, '10:00:00')");
+    const auto headOfficeOrders = [&] { return w.env.scalar("select count(*) from OrderM where SArea='C0'").toInt(); };
+    const int orders = headOfficeOrders();
+    w.open(1);
+    w.click("NetOrderBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"採購單已傳送完成"});
+    QCOMPARE(w.env.scalar("select EComplete from BuyM where SArea='C1' and PNo=1").toInt(), 1);
+    QCOMPARE(headOfficeOrders(), orders + 1);
+
+    w.messages.clear();
+    const int logs = w.env.logCount();
+    w.messages.answer({true});
+    w.click("NetOrderBtn");
+    QCOMPARE(w.messages.texts(), (QStringList{AgainQuestion, "採購單已傳送完成"}));
+    QCOMPARE(headOfficeOrders(), orders + 2);
+    QCOMPARE(w.env.logCount(), logs + 1);
+    QCOMPARE(w.env.scalar("select OPRemark from LogRec order by LogNo desc").toString(),
+             QStringLiteral("C1/1/網路傳出(完成後再傳送)"));
+    QCOMPARE(w.header().state(), TDataSet::State::Browse);
 }
 
 QTEST_MAIN(TestBuyFrm)

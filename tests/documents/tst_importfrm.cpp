@@ -40,6 +40,10 @@ private slots:
     void returnButtons_data();
     void returnButtons();
     void printForms();
+    void toReturn_data() { TestDb::addBackendRows(); }
+    void toReturn();
+    void returnTransmitted_data() { TestDb::addBackendRows(); }
+    void returnTransmitted();
 };
 
 void TestImportFrm::invoiceSearch_data()
@@ -237,6 +241,70 @@ void TestImportFrm::printForms()
 {
     printsItsForm<ImportWindow>(1, QStringLiteral("請選擇列印進貨單資料"));
     printsItsForm<ReturnWindow>(1, QStringLiteral("請選擇列印進貨退出單資料"));
+}
+
+void TestImportFrm::toReturn()
+{
+    // Lines go back together or not at all: one refused line keeps all three, and the selection.
+    QFETCH(Backend, backend);
+    ImportWindow w(backend);
+    for (const auto& [book, time] : {std::pair{"HY0001", "10:01:00"}, std::pair{"HY0003", "10:02:00"}})
+        w.env.exec("insert into ImpDetail (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum, ETime) "
+                   "values ('C0', 2, ?, 300, 2, 0.6, 'NT', 1, 360, ?)",
+                   {QString::fromLatin1(book), QString::fromLatin1(time)});
+    if (backend == Backend::Sqlite) {
+        w.env.exec("create trigger RejectLine before insert on IRDetail when trim(NEW.BookNo)='HY0003' "
+                   "begin select raise(abort, 'refused'); end");
+    } else {
+        w.env.exec("create function reject_line() returns trigger language plpgsql as $$ begin "
+                   "if trim(NEW.BookNo) = 'HY0003' then raise exception 'refused'; end if; "
+                   "return NEW; end $$");
+        w.env.exec("create trigger RejectLine before insert on IRDetail for each row execute function reject_line()");
+    }
+    const auto returnLines = [&] { return w.env.scalar("select count(*) from IRDetail").toInt(); };
+    const int before = returnLines();
+    const int logs = w.env.logCount();
+    w.open(2);
+    QCOMPARE(w.lines().recordCount(), 3);
+    w.selectLines({0, 1, 2});
+    w.click("IRBitBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"無法轉入進貨退出檔"});
+    QCOMPARE(returnLines(), before);
+    QCOMPARE(w.env.logCount(), logs);
+    QCOMPARE(w.frm->selectedLines(), (QList<int>{0, 1, 2}));
+
+    w.env.exec(backend == Backend::Sqlite ? "drop trigger RejectLine" : "drop trigger RejectLine on IRDetail");
+    w.messages.clear();
+    w.click("IRBitBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"轉檔完成"});
+    QCOMPARE(returnLines(), before + 3);
+    QCOMPARE(w.frm->selectedLines(), QList<int>{});
+    // The receipt itself stays as it was.
+    QCOMPARE(w.env.scalar("select EComplete from ImportM where SArea='C0' and PNo=2").toInt(), 0);
+
+    // Nothing chosen, nothing handed over.
+    w.messages.clear();
+    w.click("IRBitBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"未選擇要轉檔的資料"});
+    QCOMPARE(returnLines(), before + 3);
+}
+
+void TestImportFrm::returnTransmitted()
+{
+    QFETCH(Backend, backend);
+    ReturnWindow w(backend, "C1");
+    w.env.exec("insert into Customer (CustNo, CustName) values ('C1', '禾嶼圖書台中分公司')");
+    w.env.exec("insert into ImpRet (SArea, PNo, VNo, EDate, ImpNo, MKind, EComplete) values ('C1', 1, 'C0', ?, 1, 0, 0)",
+               {QDateTime(QDate(2026, 11, 12), QTime())});
+    w.env.exec("insert into IRDetail (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum, ETime) "
+               "values ('C1', 1, 'HW0201', 299, 1, 0.65, 'NT', 1, 194, '10:00:00')");
+    const int salesReturns = w.env.scalar("select count(*) from ExpRet where SArea='C0'").toInt();
+    w.open(1);
+    w.click("NetExpRetBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"進貨退出單已傳送完成"});
+    QCOMPARE(w.env.scalar("select EComplete from ImpRet where SArea='C1' and PNo=1").toInt(), 1);
+    QCOMPARE(w.env.scalar("select count(*) from ExpRet where SArea='C0'").toInt(), salesReturns + 1);
+    QVERIFY(w.header().fieldByName("EComplete").asBoolean());
 }
 
 QTEST_MAIN(TestImportFrm)
