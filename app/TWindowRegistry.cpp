@@ -2,6 +2,9 @@
 
 #include "app/TAccMrgFrm.h"
 #include "app/TLogFrm.h"
+#include "documents/TBuyFrm.h"
+#include "documents/TImpRetFrm.h"
+#include "documents/TImportFrm.h"
 #include "documents/TOrderFrm.h"
 #include "documents/TQuoteFrm.h"
 #include "master/TBookFrm.h"
@@ -25,6 +28,9 @@ TWindowRegistry TWindowRegistry::programWindows()
     });
     registry.addStarted<TQuoteFrm>(QStringLiteral("QuoteItem"));
     registry.addStarted<TOrderFrm>(QStringLiteral("OrderItem"));
+    registry.addStarted<TBuyFrm>(QStringLiteral("BuyItem"));
+    registry.addStarted<TImportFrm>(QStringLiteral("ImportItem"));
+    registry.addStarted<TImpRetFrm>(QStringLiteral("ImpRetItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TAccMrgFrm(ctx.mainDM, parent);
     });

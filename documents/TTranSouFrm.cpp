@@ -288,8 +288,7 @@ QWidget* TTranSouFrm::buildBasicPage()
     m_partyEdit = new TDBEditNew(&m_masterSource, m_kind.partner, box);
     m_partyEdit->setObjectName(QStringLiteral("DBEditNew1"));
     m_partyEdit->setCharCase(TDBEditNew::CharCase::Upper);
-    m_fields->addWidget(partyBtn, 0, 2);
-    m_fields->addWidget(m_partyEdit, 0, 3);
+    addField(0, 1, partyBtn, m_partyEdit);
     const bool supplier = m_kind.party == PartySide::Supplier;
     const auto partyField = [&](int row, int col, const QString& caption, const QString& field,
                                 const QString& name) {
@@ -323,6 +322,7 @@ QWidget* TTranSouFrm::buildBasicPage()
     connect(m_countBtn, &QPushButton::clicked, this, [this] { CntBtnClick(); });
     for (QWidget* w : std::initializer_list<QWidget*>{m_selectAllBtn, m_rateBtn, moneyBtn, m_countBtn})
         toolRow->addWidget(w);
+    m_selectAllBtn->setVisible(m_settings.selectAll);
     toolRow->addWidget(new QLabel(QStringLiteral("數量合計"), tools));
     m_sumQty = new QLabel(tools);
     m_sumQty->setObjectName(QStringLiteral("SumQty"));
@@ -445,7 +445,11 @@ QWidget* TTranSouFrm::buildPrintPage()
     m_printButtons = new QHBoxLayout();
     m_printButtons->addWidget(m_printBtn);
     grid->addLayout(m_printButtons, 3, 1);
-    grid->addWidget(caption(QStringLiteral("書條幣別")), 4, 0);
+    // Without the selector book labels print in the first currency, NT.
+    QLabel* currencyCaption = caption(QStringLiteral("書條幣別"));
+    currencyCaption->setVisible(m_settings.labelCurrency);
+    m_labelCurrency->setVisible(m_settings.labelCurrency);
+    grid->addWidget(currencyCaption, 4, 0);
     grid->addWidget(m_labelCurrency, 4, 1);
     grid->setRowStretch(5, 1);
     grid->setColumnStretch(2, 1);
@@ -475,6 +479,12 @@ void TTranSouFrm::applyPrivileges()
 void TTranSouFrm::addField(int row, int column, const QString& caption, QWidget* editor, int span)
 {
     Widgets::addField(m_fields, row, column, caption, editor, span);
+}
+
+void TTranSouFrm::addField(int row, int column, QPushButton* button, QWidget* editor, int span)
+{
+    m_fields->addWidget(button, row, column * 2);
+    m_fields->addWidget(editor, row, column * 2 + 1, 1, span * 2 - 1);
 }
 
 void TTranSouFrm::guardOnEnter(QWidget* editor)
@@ -798,6 +808,20 @@ QList<int> TTranSouFrm::selectedLines() const
     return rows;
 }
 
+bool TTranSouFrm::transferSelected(const std::function<bool(const QList<int>&)>& transfer)
+{
+    const QList<int> rows = selectedLines();
+    const bool done = transfer(rows);
+    // The transfer re-shows the lines, which drops the selection the grid had.
+    m_grid->clearSelection();
+    if (!done) {
+        for (int r : rows)
+            m_grid->selectionModel()->select(m_grid->dataModel()->index(r, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    return done;
+}
+
 void TTranSouFrm::SelBitBtnClick()
 {
     if (!lines().isActive() || lines().isEmpty())
@@ -891,11 +915,16 @@ void TTranSouFrm::printStandardForm()
     });
 }
 
+QString TTranSouFrm::trimmedField(const QString& name)
+{
+    TField& field = header().fieldByName(name);
+    const QString text = field.asString().trimmed();
+    if (header().isEditing() && text != field.asString())
+        field.setValue(text.isEmpty() ? QVariant() : QVariant(text));
+    return text;
+}
+
 void TTranSouFrm::BitBtn1Click()
 {
-    TField& partner = header().fieldByName(m_kind.partner);
-    const QString number = partner.asString().trimmed();
-    if (header().isEditing() && number != partner.asString())
-        partner.setValue(number.isEmpty() ? QVariant() : QVariant(number));
-    Jump::toPartner(m_context, m_kind.party, number);
+    Jump::toPartner(m_context, m_kind.party, trimmedField(m_kind.partner));
 }

@@ -10,15 +10,18 @@
  *   start()             called once after construction (registry factories, test fixtures): opens
  *                       the branch's open documents unless a jump opened the header already, runs
  *                       the first state change and activates the window.
- *   addField()          places a caption and an editor in the header area (ScrollBox1); row 0
- *                       holds the number, the party button with DBEditNew1 and the party's name,
- *                       row 1 the contact and telephone: children start at row 2.
+ *   addField()          places a caption (or a look-up button) and an editor in the header area
+ *                       (ScrollBox1); row 0 holds the number, the party button with DBEditNew1
+ *                       and the party's name, row 1 the contact and telephone: children start at
+ *                       row 2.
  *   guardOnEnter(w)     entering w runs the network guard (DBEditNew1 and the grid always do).
  *   addToolButton()     a child's own button in the button row (Panel3), hidden for module
  *                       character "0" and enabled in browse state only, as the conversions are.
  *   printButtons()      the print page's button row (a child adds 轉Excel there).
  *   printStandardForm() the standard form of the kind with the totals re-read.
  *   runJob(job)         runs a report with the progress bar shown while it runs.
+ *   transferSelected()  hands the selected lines on; clears the selection only when they went.
+ *   context(), useKind(), trimmedField()  for a child's jumps and operations.
  *
  * Hooks: newDocumentDefaults (after the base's defaults of a new header), checkBeforePost (after
  * the editors handed over their text and before the party check), networkGuard (true stops a
@@ -91,6 +94,8 @@ public:
         QStringList printItems;       ///< 報表種類, the first chosen at start
         QString noDocumentToPrint;    ///< information when 列印 finds no current document
         bool conversions = false;     ///< 轉採購單 and 轉出貨單 shown
+        bool selectAll = true;        ///< 全選 shown
+        bool labelCurrency = true;    ///< the book labels' currency chosen on the print page
     };
 
     TTranSouFrm(const TWindowContext& context, const DocKindDef& kind, const Settings& settings,
@@ -142,6 +147,9 @@ public:
     void BitBtn1Click();
     /// The line rows selected in the grid, in the order of the lines.
     QList<int> selectedLines() const;
+    /// Hands the selected lines to `transfer`: the selection is cleared once they are handed
+    /// over and kept for another try when they are not. Returns what `transfer` returned.
+    bool transferSelected(const std::function<bool(const QList<int>&)>& transfer);
 
     virtual void FormActivate();
     virtual void FormClose();
@@ -155,6 +163,11 @@ protected:
     virtual void print(int item) = 0;
 
     void addField(int row, int column, const QString& caption, QWidget* editor, int span = 1);
+    /// A look-up button in the caption's place, beside the field it looks up.
+    void addField(int row, int column, QPushButton* button, QWidget* editor, int span = 1);
+    const TWindowContext& context() const { return m_context; }
+    /// Makes this window's kind and log item the current ones before an operation.
+    void useKind();
     void guardOnEnter(QWidget* editor);
     QPushButton* addToolButton(const QString& text, const QString& objectName);
     QHBoxLayout* printButtons() const { return m_printButtons; }
@@ -166,6 +179,8 @@ protected:
     void showStatus(const QString& text);
     /// Whether the header holds a stored document (its number is not null).
     bool hasDocument() const;
+    /// The header field's text trimmed, for a look-up; written back trimmed while it is edited.
+    QString trimmedField(const QString& name);
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -179,7 +194,6 @@ private:
     void buildGrid(QWidget* page);
     void applyPrivileges();
     void MasterDSouStateChange(TDataSet::State state);
-    void useKind();
     bool runGuard();
     void showTotals();
     /// A new line at the end while the header is edited, unless the last line is still blank.

@@ -18,6 +18,7 @@ const QString QueryFailed = QStringLiteral("無法查詢，請檢查網路");
 constexpr int CustomerModule = 1;
 constexpr int BookModule = 2;
 constexpr int SupplierModule = 3;
+constexpr int ForwarderModule = 4;
 constexpr int SubjectModule = 5;
 
 struct Target
@@ -115,6 +116,16 @@ bool toSubject(const TWindowContext& context, const QString& clsNo)
                           QStringLiteral("Select * from Clases where ClsNo=:ClsNo"),
                           {{QStringLiteral("ClsNo"), clsNo.trimmed()}},
                           QStringLiteral("ClasesItem")});
+}
+
+bool toForwarder(const TWindowContext& context, const QString& fNo)
+{
+    if (!allowed(context, ForwarderModule, QStringLiteral("無權查詢船務商資料")))
+        return false;
+    return show(context, {QStringLiteral("ForwarderDS"),
+                          QStringLiteral("Select * from Forwarder where FNo=:FNo"),
+                          {{QStringLiteral("FNo"), fNo.trimmed()}},
+                          QStringLiteral("ForwarderItem")});
 }
 
 } // namespace Jump

@@ -28,5 +28,7 @@ bool toPartner(const TWindowContext& context, PartySide side, const QString& num
 bool toBook(const TWindowContext& context, const QString& bookNo);
 /// The subject class `clsNo` in the subject window.
 bool toSubject(const TWindowContext& context, const QString& clsNo);
+/// The shipping agent `fNo` in the agents' window.
+bool toForwarder(const TWindowContext& context, const QString& fNo);
 
 } // namespace Jump

@@ -13,14 +13,15 @@ TBoundCombo::TBoundCombo(TDataSource* source, const QString& field, const QStrin
     addItems(items);
     m_link.updateData = [this] {
         TField* f = m_link.field();
-        return f && f->setEditText(currentText().trimmed().toUpper());
+        const QString text = currentText().trimmed();
+        return f && f->setEditText(m_upper ? text.toUpper() : text);
     };
     connect(&m_link, &TFieldDataLink::dataChanged, this, &TBoundCombo::load);
     connect(&m_link, &TFieldDataLink::editingChanged, this,
             [this](bool editing) { setEnabled(editing); });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         m_link.setModified();
-        if (text != text.toUpper()) {
+        if (m_upper && text != text.toUpper()) {
             const int caret = lineEdit()->cursorPosition();
             lineEdit()->setText(text.toUpper());
             lineEdit()->setCursorPosition(caret);

@@ -16,6 +16,8 @@ public:
     TBoundCombo(TDataSource* source, const QString& field, const QStringList& items,
                 QWidget* parent = nullptr);
     TFieldDataLink* dataLink() { return &m_link; }
+    /// Codes are capitals (the default); free words such as a shipping mode keep their case.
+    void setUpperCase(bool upper) { m_upper = upper; }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
@@ -24,4 +26,5 @@ private:
     void load();
 
     TFieldDataLink m_link;
+    bool m_upper = true;
 };

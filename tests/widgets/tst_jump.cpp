@@ -28,7 +28,7 @@ QString privWithout(int position)
     return priv;
 }
 
-enum class Target { Customer, Supplier, Book, Subject };
+enum class Target { Customer, Supplier, Book, Subject, Forwarder };
 
 bool jump(Env& env, Target target, const QString& number)
 {
@@ -41,6 +41,8 @@ bool jump(Env& env, Target target, const QString& number)
         return Jump::toBook(env.context(), number);
     case Target::Subject:
         return Jump::toSubject(env.context(), number);
+    case Target::Forwarder:
+        return Jump::toForwarder(env.context(), number);
     }
     return false;
 }
@@ -72,6 +74,7 @@ void TestJump::rightsRefused_data()
     QTest::newRow("customer") << Target::Customer << 1 << "CustomerDS" << "無權查詢客戶資料";
     QTest::newRow("book") << Target::Book << 2 << "BookDS" << "無權查詢書籍資料";
     QTest::newRow("supplier") << Target::Supplier << 3 << "VendorDS" << "無權查詢供應商資料";
+    QTest::newRow("forwarder") << Target::Forwarder << 4 << "ForwarderDS" << "無權查詢船務商資料";
     QTest::newRow("subject") << Target::Subject << 5 << "ClasesDS" << "無權查詢科目資料";
 }
 

@@ -1,0 +1,134 @@
+#include "documents/TImportFrm.h"
+
+#include <QPushButton>
+#include <QTime>
+
+#include "data/Conversions.h"
+#include "data/TDialogs.h"
+#include "data/TMainDM.h"
+#include "widgets/Buttons.h"
+#include "widgets/Jump.h"
+#include "widgets/TBoundChoice.h"
+#include "widgets/TDBCheckBox.h"
+#include "widgets/TDBEditNew.h"
+#include "widgets/TDBEnglishDate.h"
+
+namespace {
+
+TTranSouFrm::Settings importSettings()
+{
+    TTranSouFrm::Settings s;
+    s.numberSearchCaption = QStringLiteral("查詢進貨編號");
+    s.numberCaption = QStringLiteral("進貨編號");
+    s.basicCaption = QStringLiteral("進貨檔");
+    s.partyCaption = QStringLiteral("供應商號");
+    s.searchExtras = {{QStringLiteral("發票號碼"), QStringLiteral("Invoice")}};
+    s.printItems = {QStringLiteral("進貨單")};
+    s.noDocumentToPrint = QStringLiteral("請選擇列印進貨單資料");
+    return s;
+}
+
+} // namespace
+
+TImportFrm::TImportFrm(const TWindowContext& context, QWidget* parent)
+    : TTranSouFrm(context, *Schema::docKind(4), importSettings(), parent)
+{
+    QWidget* box = partyEdit()->parentWidget();
+    const auto edit = [&](const QString& field) {
+        auto* e = new TDBEditNew(&masterSource(), field, box);
+        e->setObjectName(field);
+        return e;
+    };
+    m_date = new TDBEnglishDate(&masterSource(), QStringLiteral("EDate"), box);
+    m_date->setObjectName(QStringLiteral("EDate"));
+    // The receipt's date is the one field a receipt cannot do without.
+    QPalette highlighted = m_date->palette();
+    highlighted.setColor(QPalette::Base, QColor(Qt::yellow));
+    m_date->setPalette(highlighted);
+    TDBEditNew* time = edit(QStringLiteral("ETime"));
+    TDBEditNew* invoice = edit(QStringLiteral("Invoice"));
+    invoice->setCharCase(TDBEditNew::CharCase::Upper);
+    auto* invoiceDate = new TDBEnglishDate(&masterSource(), QStringLiteral("InvDate"), box);
+    invoiceDate->setObjectName(QStringLiteral("InvDate"));
+    QPushButton* orderBtn = Widgets::button(QStringLiteral("原採購號"), QStringLiteral("BitBtn2"), box);
+    connect(orderBtn, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    TDBEditNew* order = edit(QStringLiteral("SOrdNo"));
+    order->setReadOnly(true);
+    TDBEditNew* shipment = edit(QStringLiteral("SExpNo"));
+    shipment->setReadOnly(true);
+    auto* currency = new TBoundChoice(&masterSource(), QStringLiteral("MKind"), QStringLiteral("台幣"),
+                                      QStringLiteral("外幣"), box);
+    currency->setObjectName(QStringLiteral("MKind"));
+    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"), box);
+    complete->setObjectName(QStringLiteral("EComplete"));
+    TDBEditNew* remark = edit(QStringLiteral("Remark"));
+
+    addField(2, 0, QStringLiteral("進貨日期"), m_date);
+    addField(2, 1, QStringLiteral("進貨時間"), time);
+    addField(3, 0, QStringLiteral("發票號碼"), invoice);
+    addField(3, 1, QStringLiteral("發票日期"), invoiceDate);
+    addField(4, 0, orderBtn, order);
+    addField(4, 1, QStringLiteral("原出單號"), shipment);
+    addField(5, 0, QString(), currency);
+    addField(5, 1, QString(), complete);
+    addField(6, 0, QStringLiteral("備    註"), remark, 3);
+    // Of a receipt received over the network only the completion and the currency may change.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_date, invoiceDate, time, invoice, remark})
+        guardOnEnter(w);
+
+    QPushButton* toReturn = addToolButton(QStringLiteral("轉退出單"), QStringLiteral("IRBitBtn"));
+    connect(toReturn, &QPushButton::clicked, this, [this] { IRBitBtnClick(); });
+}
+
+void TImportFrm::newDocumentDefaults(TDataSet& header)
+{
+    header.fieldByName(QStringLiteral("ETime"))
+        .setValue(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+}
+
+bool TImportFrm::checkBeforePost()
+{
+    if (header().hasPendingChanges() && header().fieldByName(QStringLiteral("EDate")).isNull()) {
+        TDialogs::warning(QStringLiteral("請輸入進貨日期"));
+        m_date->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TImportFrm::networkGuard()
+{
+    if (header().state() != TDataSet::State::Edit ||
+        header().fieldByName(QStringLiteral("SExpNo")).isNull())
+        return false;
+    TDialogs::error(QStringLiteral("不可修改網路傳來單據"));
+    header().cancel();
+    return true;
+}
+
+void TImportFrm::IRBitBtnClick()
+{
+    useKind();
+    if (!hasDocument() || header().isEditing())
+        return;
+    transferSelected([this](const QList<int>& rows) {
+        return Conversions::ToReturn(mainDM(), header(), lines(), rows);
+    });
+}
+
+void TImportFrm::BitBtn2Click()
+{
+    const QString number = header().isActive() && header().recNo() >= 0
+                               ? header().fieldByName(QStringLiteral("SOrdNo")).asString().trimmed()
+                               : QString();
+    if (number.isEmpty())
+        return;
+    // Completed or not, and whatever the user's rights on purchasing.
+    Jump::toDocument(context(), 2, number.toInt());
+}
+
+void TImportFrm::print(int item)
+{
+    if (item == 0)
+        printStandardForm();
+}
