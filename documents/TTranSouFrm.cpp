@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTime>
 #include <QVBoxLayout>
 
 #include "data/Conversions.h"
@@ -70,6 +71,17 @@ const QStringList LabelCurrencies = {
     QStringLiteral("NT"), QStringLiteral("RMB"), QStringLiteral("US"), QStringLiteral("PD"),
     QStringLiteral("DM"), QStringLiteral("CHF"), QStringLiteral("HK"),
 };
+
+/// Freight and sundries, of the headers that carry them.
+QList<TField*> charges(const TDataSet& header)
+{
+    QList<TField*> found;
+    for (const QString& name : {QStringLiteral("FCharge"), QStringLiteral("Sundries")}) {
+        if (TField* f = header.findField(name))
+            found << f;
+    }
+    return found;
+}
 
 bool isInside(const QWidget* widget, const QWidget* container)
 {
@@ -323,6 +335,7 @@ QWidget* TTranSouFrm::buildBasicPage()
     connect(m_countBtn, &QPushButton::clicked, this, [this] { CntBtnClick(); });
     for (QWidget* w : std::initializer_list<QWidget*>{m_selectAllBtn, m_rateBtn, moneyBtn, m_countBtn})
         toolRow->addWidget(w);
+    m_selectAllBtn->setVisible(m_settings.selectAll);
     toolRow->addWidget(new QLabel(QStringLiteral("數量合計"), tools));
     m_sumQty = new QLabel(tools);
     m_sumQty->setObjectName(QStringLiteral("SumQty"));
@@ -445,9 +458,14 @@ QWidget* TTranSouFrm::buildPrintPage()
     m_printButtons = new QHBoxLayout();
     m_printButtons->addWidget(m_printBtn);
     grid->addLayout(m_printButtons, 3, 1);
-    grid->addWidget(caption(QStringLiteral("書條幣別")), 4, 0);
+    QLabel* currencyCaption = caption(QStringLiteral("書條幣別"));
+    grid->addWidget(currencyCaption, 4, 0);
     grid->addWidget(m_labelCurrency, 4, 1);
-    grid->setRowStretch(5, 1);
+    currencyCaption->setVisible(m_settings.labelCurrency);
+    m_labelCurrency->setVisible(m_settings.labelCurrency);
+    m_printFields = grid;
+    m_printRows = 5;
+    grid->setRowStretch(m_printRows, 1);
     grid->setColumnStretch(2, 1);
     return page;
 }
@@ -475,6 +493,14 @@ void TTranSouFrm::applyPrivileges()
 void TTranSouFrm::addField(int row, int column, const QString& caption, QWidget* editor, int span)
 {
     Widgets::addField(m_fields, row, column, caption, editor, span);
+}
+
+void TTranSouFrm::addPrintField(const QString& caption, QWidget* control)
+{
+    control->setParent(m_printFields->parentWidget());
+    m_printFields->setRowStretch(m_printRows, 0);
+    Widgets::addField(m_printFields, m_printRows++, 0, caption, control);
+    m_printFields->setRowStretch(m_printRows, 1);
 }
 
 void TTranSouFrm::guardOnEnter(QWidget* editor)
@@ -648,6 +674,10 @@ void TTranSouFrm::DataSetInsert1Execute()
     header().fieldByName(QStringLiteral("EDate")).setValue(QDate::currentDate().startOfDay());
     header().fieldByName(QStringLiteral("MKind")).setValue(false);
     header().fieldByName(QStringLiteral("EComplete")).setValue(false);
+    if (TField* time = header().findField(QStringLiteral("ETime")))
+        time->setValue(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    for (TField* charge : charges(header()))
+        charge->setValue(0);
     newDocumentDefaults(header());
     m_partyEdit->setFocus();
 }
@@ -673,7 +703,14 @@ bool TTranSouFrm::DataSetPost1Execute()
     // Text still being typed belongs to the header before anything is checked.
     bool accepted = true;
     emit header().aboutToPost(&accepted);
-    if (!accepted || !checkBeforePost())
+    if (!accepted)
+        return false;
+    // A charge cleared to blank is no charge.
+    for (TField* charge : charges(header())) {
+        if (charge->asString().trimmed().isEmpty())
+            charge->setValue(0);
+    }
+    if (!checkBeforePost())
         return false;
     if (!header().hasPendingChanges()) {
         header().cancel();

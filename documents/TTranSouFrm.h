@@ -17,8 +17,13 @@
  *   addToolButton()     a child's own button in the button row (Panel3), hidden for module
  *                       character "0" and enabled in browse state only, as the conversions are.
  *   printButtons()      the print page's button row (a child adds 轉Excel there).
+ *   addPrintField()     a caption and a control of the child's own on the print page, below
+ *                       the base's.
  *   printStandardForm() the standard form of the kind with the totals re-read.
  *   runJob(job)         runs a report with the progress bar shown while it runs.
+ *
+ * A new header gets today's date, and the current time and no freight or sundries where its
+ * table has those columns; a freight or sundries cleared to blank saves as 0.
  *
  * Hooks: newDocumentDefaults (after the base's defaults of a new header), checkBeforePost (after
  * the editors handed over their text and before the party check), networkGuard (true stops a
@@ -91,6 +96,8 @@ public:
         QStringList printItems;       ///< 報表種類, the first chosen at start
         QString noDocumentToPrint;    ///< information when 列印 finds no current document
         bool conversions = false;     ///< 轉採購單 and 轉出貨單 shown
+        bool selectAll = true;        ///< 全選 shown
+        bool labelCurrency = true;    ///< 書條幣別 shown on the print page
     };
 
     TTranSouFrm(const TWindowContext& context, const DocKindDef& kind, const Settings& settings,
@@ -158,6 +165,7 @@ protected:
     void guardOnEnter(QWidget* editor);
     QPushButton* addToolButton(const QString& text, const QString& objectName);
     QHBoxLayout* printButtons() const { return m_printButtons; }
+    void addPrintField(const QString& caption, QWidget* control);
     QLineEdit* searchEdit(int index) const;
     TSouGrid* grid() const { return m_grid; }
     TDBEditNew* partyEdit() const { return m_partyEdit; }
@@ -166,6 +174,9 @@ protected:
     void showStatus(const QString& text);
     /// Whether the header holds a stored document (its number is not null).
     bool hasDocument() const;
+    /// Makes this window's kind and log item the data module's current ones, as activation does;
+    /// every operation that writes runs it first.
+    void useKind();
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -179,7 +190,6 @@ private:
     void buildGrid(QWidget* page);
     void applyPrivileges();
     void MasterDSouStateChange(TDataSet::State state);
-    void useKind();
     bool runGuard();
     void showTotals();
     /// A new line at the end while the header is edited, unless the last line is still blank.
@@ -207,6 +217,8 @@ private:
     QLabel* m_sumPrice = nullptr;
     QHBoxLayout* m_buttons = nullptr;
     QHBoxLayout* m_printButtons = nullptr;
+    QGridLayout* m_printFields = nullptr;
+    int m_printRows = 0;
     QPushButton* m_insertBtn = nullptr;
     QPushButton* m_editBtn = nullptr;
     QPushButton* m_postBtn = nullptr;
