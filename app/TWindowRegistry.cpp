@@ -2,6 +2,8 @@
 
 #include "app/TAccMrgFrm.h"
 #include "app/TLogFrm.h"
+#include "documents/TExpRetFrm.h"
+#include "documents/TExportFrm.h"
 #include "documents/TOrderFrm.h"
 #include "documents/TQuoteFrm.h"
 #include "master/TBookFrm.h"
@@ -25,6 +27,8 @@ TWindowRegistry TWindowRegistry::programWindows()
     });
     registry.addStarted<TQuoteFrm>(QStringLiteral("QuoteItem"));
     registry.addStarted<TOrderFrm>(QStringLiteral("OrderItem"));
+    registry.addStarted<TExportFrm>(QStringLiteral("ExportItem"));
+    registry.addStarted<TExpRetFrm>(QStringLiteral("ExpRetItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TAccMrgFrm(ctx.mainDM, parent);
     });
