@@ -103,6 +103,9 @@ void TestExportFrm::newShipment()
     QCOMPARE(w.header().fieldByName("Sundries").asFloat(), 0.0);
     const QTime time = QTime::fromString(w.header().fieldByName("ETime").asString(), "HH:mm:ss");
     QVERIFY(time.isValid() && time >= before);
+    // The transfers work on stored shipments only.
+    for (const char* button : {"ERBitBtn", "NetImportBtn"})
+        QVERIFY(!w.child<QPushButton>(button)->isEnabled());
 
     // Sundries cleared to blank are stored as none; typed freight is kept.
     w.typeParty("A0004");
@@ -124,6 +127,8 @@ void TestExportFrm::newShipment()
     QCOMPARE(w.env.scalar("select Sundries from ExportM where SArea='C0' and PNo=?", {pno}).toDouble(), 0.0);
     QCOMPARE(w.env.scalar("select ETime from ExportM where SArea='C0' and PNo=?", {pno}).toString(),
              time.toString("HH:mm:ss"));
+    for (const char* button : {"ERBitBtn", "NetImportBtn"})
+        QVERIFY(w.child<QPushButton>(button)->isEnabled());
 }
 
 void TestExportFrm::lockedCustomer_data()
@@ -152,7 +157,8 @@ void TestExportFrm::lockedCustomer()
             // The refused number is not saved behind the user's back.
             w.messages.clear();
             w.frm->DataSetPost1Execute();
-            QVERIFY(!w.messages.texts().isEmpty());
+            QCOMPARE(w.messages.texts(), refusal);
+            QCOMPARE(w.header().state(), TDataSet::State::Insert);
             QCOMPARE(w.env.scalar(QStringLiteral("select count(*) from %1").arg(w.frm->kind().header)).toInt(),
                      before);
             return;
