@@ -76,14 +76,8 @@ InsExportResult InsExport(Connection& con, const QString& sArea, int tempNo, int
             result))
         return result;
     // The lines as they are, priced and timed as on the source, in its order.
-    if (!detail::execPrepared(
-            con,
-            QStringLiteral("INSERT INTO %1 (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, "
-                           "UnSum, ETime) "
-                           "SELECT ?, ?, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum, ETime "
-                           "FROM %2 WHERE SArea = ? AND PNo = ? ORDER BY ETime, PDNo")
-                .arg(shipment->detail, source->detail),
-            {sArea, number.pno, sArea, tempNo}, result))
+    if (!detail::copyLines(con, source->detail, sArea, tempNo, shipment->detail, sArea, number.pno,
+                           result))
         return result;
     result.pno = number.pno;
     return result;

@@ -82,5 +82,19 @@ ResultSet readAll(QSqlQuery& query, const QStringList& columns)
     return set;
 }
 
+bool copyLines(Connection& con, const QString& fromTable, const QString& fromArea, int fromPNo,
+               const QString& toTable, const QString& toArea, int toPNo, Status& status)
+{
+    QSqlQuery* q = execPrepared(
+        con,
+        QStringLiteral("INSERT INTO %1 (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum, "
+                       "ETime) "
+                       "SELECT ?, ?, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum, ETime "
+                       "FROM %2 WHERE SArea = ? AND PNo = ? ORDER BY ETime, PDNo")
+            .arg(toTable, fromTable),
+        {toArea, toPNo, fromArea, fromPNo}, status);
+    return q != nullptr;
+}
+
 } // namespace detail
 } // namespace Procedures

@@ -85,6 +85,11 @@ QSqlQuery* execPrepared(Connection& con, const QString& sql, const QVariantList&
 bool requireTransaction(Connection& con, const char* procedure, Status& status);
 /// Reads the query to its end under the given column names.
 ResultSet readAll(QSqlQuery& query, const QStringList& columns);
+/// Copies the lines of document (fromArea, fromPNo) in table fromTable to the document
+/// (toArea, toPNo) in table toTable as they are: book, price, quantity, discount, currency, rate,
+/// amount and time, in the source's order. Table names come from Schema::docKind, never from input.
+bool copyLines(Connection& con, const QString& fromTable, const QString& fromArea, int fromPNo,
+               const QString& toTable, const QString& toArea, int toPNo, Status& status);
 
 } // namespace detail
 } // namespace Procedures

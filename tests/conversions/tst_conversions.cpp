@@ -39,14 +39,19 @@ struct Env : DemoEnv
     TDataSet* header = nullptr;
     TDataSet* lines = nullptr;
 
-    /// Writes document `pno` of `kind` for customer A0002 straight into the database.
-    void source(int kind, int pno, const QList<Line>& rows, bool completed = false)
+    /// Writes document `pno` of `kind` straight into the database, for customer A0002 or supplier
+    /// V001 unless another partner is named.
+    void source(int kind, int pno, const QList<Line>& rows, bool completed = false,
+                QString partner = {})
     {
         const DocKindDef* k = Schema::docKind(kind);
-        exec(QStringLiteral("INSERT INTO %1 (SArea, PNo, CustNo, EDate, MKind, EComplete) "
-                            "VALUES (?, ?, 'A0002', ?, 0, ?)")
-                 .arg(k->header),
-             {area, pno, SqlDialect::dateValue(backend, QDate(2026, 12, 1)), completed ? 1 : 0});
+        if (partner.isEmpty())
+            partner = k->party == PartySide::Supplier ? QStringLiteral("V001") : QStringLiteral("A0002");
+        exec(QStringLiteral("INSERT INTO %1 (SArea, PNo, %2, EDate, MKind, EComplete) "
+                            "VALUES (?, ?, ?, ?, 0, ?)")
+                 .arg(k->header, k->partner),
+             {area, pno, partner, SqlDialect::dateValue(backend, QDate(2026, 12, 1)),
+              completed ? 1 : 0});
         int minute = 0;
         for (const Line& l : rows)
             exec(QStringLiteral("INSERT INTO %1 (SArea, PNo, BookNo, Qty, Price, Disc, ORI_CR, "
@@ -116,14 +121,14 @@ struct Env : DemoEnv
     }
 
     /// Lines of a document as "book|qty|price|disc|currency|rate|amount|time", in their order.
-    QStringList documentLines(const QString& table, int pno)
+    QStringList documentLines(const QString& table, int pno, QString inArea = {})
     {
         QSqlQuery q(check->database());
         q.prepare(
             QStringLiteral("SELECT BookNo, Qty, Price, Disc, ORI_CR, rate, UnSum, ETime FROM %1 "
                            "WHERE SArea = ? AND PNo = ? ORDER BY ETime")
                 .arg(table));
-        q.addBindValue(area);
+        q.addBindValue(inArea.isEmpty() ? area : inArea);
         q.addBindValue(pno);
         QStringList rows;
         if (!q.exec())
@@ -138,12 +143,29 @@ struct Env : DemoEnv
         return rows;
     }
 
-    /// The next shipment of the branch gets this number.
-    void nextShipment(int pno)
+    /// The next document of `kind` at the branch gets this number.
+    void nextNumber(int kind, int pno, QString inArea = {})
     {
-        exec(QStringLiteral("INSERT INTO PNoCounter (SArea, DocKind, LastNo) VALUES (?, 3, ?) "
+        exec(QStringLiteral("INSERT INTO PNoCounter (SArea, DocKind, LastNo) VALUES (?, ?, ?) "
                             "ON CONFLICT (SArea, DocKind) DO UPDATE SET LastNo = ?"),
-             {area, pno - 1, pno - 1});
+             {inArea.isEmpty() ? area : inArea, kind, pno - 1, pno - 1});
+    }
+    void nextShipment(int pno) { nextNumber(3, pno); }
+
+    /// The documents of `table` at `inArea` whose `link` column holds `source`, newest first.
+    QList<int> linked(const QString& table, const QString& inArea, const QString& link, int source)
+    {
+        QSqlQuery q(check->database());
+        q.prepare(QStringLiteral("SELECT PNo FROM %1 WHERE SArea = ? AND %2 = ? ORDER BY PNo DESC")
+                      .arg(table, link));
+        q.addBindValue(inArea);
+        q.addBindValue(source);
+        QList<int> numbers;
+        if (q.exec()) {
+            while (q.next())
+                numbers << q.value(0).toInt();
+        }
+        return numbers;
     }
 };
 
@@ -168,6 +190,14 @@ private slots:
     void toShipmentRefusals();
     void failedCompletionLeavesNoShipment_data() { TestDb::addBackendRows(); }
     void failedCompletionLeavesNoShipment();
+    void carryForward_data();
+    void carryForward();
+    void carryForwardAllOrNothing_data();
+    void carryForwardAllOrNothing();
+    void toReturn_data();
+    void toReturn();
+    void toReturnAllOrNothing_data() { TestDb::addBackendRows(); }
+    void toReturnAllOrNothing();
 };
 
 void TestConversions::toPurchase_data()
@@ -414,6 +444,245 @@ void TestConversions::failedCompletionLeavesNoShipment()
     // The window now shows the quotation as stored.
     QCOMPARE(env.header->fieldByName(QStringLiteral("PNo")).asInteger(), 900);
     QVERIFY(env.header->fieldByName(QStringLiteral("EComplete")).asBoolean());
+}
+
+namespace {
+
+/// 轉進貨單 or one of the three 單據傳出 routes: where the source is, what it makes where.
+struct Route
+{
+    int kind;
+    const char* area;
+    const char* partner;
+    const char* target;     ///< header table of the document made
+    const char* targetArea; ///< its branch
+    const char* link;       ///< its column naming the source
+    const char* done;       ///< the message, %1 the number made
+    const char* action;     ///< logged after the source's name
+    const char* again;      ///< ... on a completed source
+    const char* failed;
+};
+
+const Route ToReceiptRoute{2, "C0", "V001", "ImportM", "C0", "SOrdNo", "已完成轉入%1號進貨單",
+                           "/轉進貨單", "(完成後再轉出)", "無法轉入進貨單，請檢查資料"};
+const Route NetOrderRoute{2, "C1", "C0", "OrderM", "C0", "SOrdNo", "採購單已傳送完成",
+                          "/網路傳出", "(完成後再傳送)", "無法傳出此採購單，請檢查網路"};
+const Route NetImportRoute{3, "C0", "C1", "ImportM", "C1", "SExpNo", "出貨單已傳送完成",
+                           "/網路傳出", "(完成後再傳出)", "無法傳出此出貨單，請檢查資料"};
+const Route NetExpRetRoute{6, "C1", "C0", "ExpRet", "C0", "SIRNo", "進貨退出單已傳送完成",
+                           "/網路傳出", "(完成後再傳出)", "無法傳出此進貨退出單，請檢查資料"};
+
+int carry(const Route& route, Env& env)
+{
+    if (route.kind == 2 && QLatin1String(route.area) == QLatin1String("C0"))
+        return Conversions::ToReceipt(*env.dm, *env.header);
+    return Conversions::Transmit(*env.dm, *env.header) ? 1 : 0;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(const Route*)
+
+void TestConversions::carryForward_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<const Route*>("route");
+    TestDb::addBackendCases([](const TestDb::CaseRow& row) {
+        row("purchase_order_to_receipt") << &ToReceiptRoute;
+        row("branch_purchase_order_to_head_office") << &NetOrderRoute;
+        row("head_office_shipment_to_branch") << &NetImportRoute;
+        row("branch_purchase_return_to_head_office") << &NetExpRetRoute;
+    });
+}
+
+void TestConversions::carryForward()
+{
+    QFETCH(Backend, backend);
+    QFETCH(const Route*, route);
+    const DocKindDef* k = Schema::docKind(route->kind);
+    const QString target = QLatin1String(route->target);
+    const QString targetArea = QLatin1String(route->targetArea);
+    const DocKindDef* made = nullptr;
+    for (const DocKindDef& d : Schema::docKinds())
+        made = d.header == target ? &d : made;
+    QVERIFY(made);
+    Env env(backend, QLatin1String(route->area));
+    env.source(route->kind, 900, Books.mid(0, 2), false, QLatin1String(route->partner));
+    env.nextNumber(made->kind, 88, targetArea);
+    QVERIFY(env.open(route->kind, 900));
+    const int stockBefore = env.stock(QStringLiteral("QH0101"), env.area);
+    const int logs = env.logCount();
+    MessageRecorder messages;
+
+    QVERIFY(carry(*route, env) != 0);
+    QCOMPARE(messages.texts(), QStringList{QString::fromUtf8(route->done).arg(88)});
+    QCOMPARE(env.linked(target, targetArea, QLatin1String(route->link), 900), QList<int>{88});
+    QCOMPARE(env.documentLines(made->detail, 88, targetArea), env.documentLines(k->detail, 900));
+    QCOMPARE(env.scalar(QStringLiteral("SELECT EComplete FROM %1 WHERE SArea = ? AND PNo = 88")
+                            .arg(target),
+                        {targetArea})
+                 .toInt(),
+             0);
+    // The source is completed with its stock posted once at its branch, and logged.
+    QVERIFY(env.storedComplete(route->kind, 900));
+    QVERIFY(env.header->fieldByName(QStringLiteral("EComplete")).asBoolean());
+    QCOMPARE(env.header->fieldByName(QStringLiteral("PNo")).asInteger(), 900);
+    const int posted = stockBefore + k->stockSign * Books[0].qty;
+    QCOMPARE(env.stock(QStringLiteral("QH0101"), env.area), posted);
+    const QString name = env.area + QStringLiteral("/900") + QString::fromUtf8(route->action);
+    QCOMPARE(env.lastLog(),
+             QStringList({k->logItem, QStringLiteral("更新"),
+                          name + QStringLiteral("(完成)") +
+                              (k->stockSign != 0 ? QStringLiteral("/修改庫存") : QString())}));
+    QCOMPARE(env.logCount(), logs + 1);
+    QVERIFY(!env.dm->MainADOCon.inTransaction());
+
+    // Again only after the question; the repetition makes another document and only logs.
+    messages.clear();
+    messages.answer({false});
+    QCOMPARE(carry(*route, env), 0);
+    QCOMPARE(env.linked(target, targetArea, QLatin1String(route->link), 900).size(), 1);
+    QCOMPARE(env.logCount(), logs + 1);
+    messages.clear();
+    messages.answer({true});
+    QVERIFY(carry(*route, env) != 0);
+    QCOMPARE(messages.texts(), QStringList({QStringLiteral("此資料已完成（轉出）過，是否要再轉出？"),
+                                            QString::fromUtf8(route->done).arg(89)}));
+    QCOMPARE(env.linked(target, targetArea, QLatin1String(route->link), 900), QList<int>({89, 88}));
+    QCOMPARE(env.lastLog(), QStringList({k->logItem, QStringLiteral("轉檔"),
+                                         name + QString::fromUtf8(route->again)}));
+    QCOMPARE(env.stock(QStringLiteral("QH0101"), env.area), posted);
+    QVERIFY(!env.dm->MainADOCon.inTransaction());
+}
+
+void TestConversions::carryForwardAllOrNothing_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<const Route*>("route");
+    QTest::addColumn<QString>("partner");
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<bool>("completedMeanwhile");
+    TestDb::addBackendCases([](const TestDb::CaseRow& row) {
+        // Another workstation completes the source after this one read it: the document is
+        // made, then the completion finds the source changed.
+        row("receipt_source_completed_meanwhile") << &ToReceiptRoute << QString() << 2 << true;
+        row("order_sent_source_completed_meanwhile") << &NetOrderRoute << QString() << 2 << true;
+        row("shipment_sent_completed_meanwhile") << &NetImportRoute << QString() << 2 << true;
+        row("return_sent_completed_meanwhile") << &NetExpRetRoute << QString() << 2 << true;
+        // The procedure itself refuses.
+        row("purchase_order_without_lines") << &ToReceiptRoute << QString() << 0 << false;
+        row("shipment_to_a_customer_outside_the_group")
+            << &NetImportRoute << QStringLiteral("A0002") << 2 << false;
+    });
+}
+
+void TestConversions::carryForwardAllOrNothing()
+{
+    QFETCH(Backend, backend);
+    QFETCH(const Route*, route);
+    QFETCH(QString, partner);
+    QFETCH(int, lineCount);
+    QFETCH(bool, completedMeanwhile);
+    Env env(backend, QLatin1String(route->area));
+    env.source(route->kind, 900, Books.mid(0, lineCount), false,
+               partner.isEmpty() ? QLatin1String(route->partner) : partner);
+    QVERIFY(env.open(route->kind, 900));
+    const QString target = QLatin1String(route->target);
+    const int documents = env.count(target);
+    const int logs = env.logCount();
+    const int stock = env.stock(QStringLiteral("QH0101"), env.area);
+    if (completedMeanwhile)
+        env.exec(QStringLiteral("UPDATE %1 SET EComplete = 1 WHERE SArea = ? AND PNo = 900")
+                     .arg(Schema::docKind(route->kind)->header),
+                 {env.area});
+    MessageRecorder messages;
+
+    QCOMPARE(carry(*route, env), 0);
+    QCOMPARE(messages.texts(), QStringList{QString::fromUtf8(route->failed)});
+    QCOMPARE(messages.lastKind(), TDialogs::Kind::Error);
+    QCOMPARE(env.count(target), documents);
+    QCOMPARE(env.logCount(), logs);
+    QCOMPARE(env.stock(QStringLiteral("QH0101"), env.area), stock);
+    QCOMPARE(env.storedComplete(route->kind, 900), completedMeanwhile);
+    QCOMPARE(env.header->fieldByName(QStringLiteral("EComplete")).asBoolean(), completedMeanwhile);
+    QVERIFY(!env.dm->MainADOCon.inTransaction());
+}
+
+void TestConversions::toReturn_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("returns");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("remark");
+    TestDb::addBackendCases([](const TestDb::CaseRow& row) {
+        row("receipt_to_purchase_return")
+            << 4 << QStringLiteral("ImpRet") << QStringLiteral("ImpNo") << QStringLiteral("/轉進貨退出檔");
+        row("shipment_to_sales_return")
+            << 3 << QStringLiteral("ExpRet") << QStringLiteral("ExpNo") << QStringLiteral("/轉出貨退回檔");
+    });
+}
+
+void TestConversions::toReturn()
+{
+    QFETCH(Backend, backend);
+    QFETCH(int, kind);
+    QFETCH(QString, returns);
+    QFETCH(QString, link);
+    QFETCH(QString, remark);
+    const DocKindDef* k = Schema::docKind(kind);
+    const DocKindDef* made = nullptr;
+    for (const DocKindDef& d : Schema::docKinds())
+        made = d.header == returns ? &d : made;
+    QVERIFY(made);
+    Env env(backend);
+    env.source(kind, 900, Books.mid(0, 3), true);
+    env.nextNumber(made->kind, 40);
+    QVERIFY(env.open(kind, 900, true));
+    const int logs = env.logCount();
+    MessageRecorder messages;
+
+    QVERIFY(!Conversions::ToReturn(*env.dm, *env.header, *env.lines, {}));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("未選擇要轉檔的資料")});
+    messages.clear();
+    QVERIFY(Conversions::ToReturn(*env.dm, *env.header, *env.lines, {2, 0, 1}));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("轉檔完成")});
+    QCOMPARE(env.linked(returns, env.area, link, 900), QList<int>{40});
+    QCOMPARE(env.documentLines(made->detail, 40), env.documentLines(k->detail, 900));
+    QCOMPARE(env.lastLog(), QStringList({k->logItem, QStringLiteral("轉檔"),
+                                         QStringLiteral("C0/900") + remark}));
+    QCOMPARE(env.logCount(), logs + 1);
+    // One open return per source: a later line joins it.
+    QVERIFY(Conversions::ToReturn(*env.dm, *env.header, *env.lines, {0}));
+    QCOMPARE(env.linked(returns, env.area, link, 900), QList<int>{40});
+    QCOMPARE(env.documentLines(made->detail, 40).size(), 4);
+    QVERIFY(env.storedComplete(kind, 900));
+    QVERIFY(!env.lines->controlsDisabled());
+    QVERIFY(!env.dm->MainADOCon.inTransaction());
+}
+
+void TestConversions::toReturnAllOrNothing()
+{
+    QFETCH(Backend, backend);
+    Env env(backend);
+    // Receipt lines keep longer currency codes than return lines: the third line cannot go.
+    QList<Line> lines = Books.mid(0, 3);
+    lines[2].currency = "USDX";
+    env.source(4, 900, lines, true);
+    QVERIFY(env.open(4, 900, true));
+    const int returns = env.count(QStringLiteral("ImpRet"));
+    const int returnLines = env.count(QStringLiteral("IRDetail"));
+    const int logs = env.logCount();
+    MessageRecorder messages;
+
+    QVERIFY(!Conversions::ToReturn(*env.dm, *env.header, *env.lines, {0, 1, 2}));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("無法轉入進貨退出檔")});
+    QCOMPARE(messages.lastKind(), TDialogs::Kind::Error);
+    QCOMPARE(env.count(QStringLiteral("ImpRet")), returns);
+    QCOMPARE(env.count(QStringLiteral("IRDetail")), returnLines);
+    QCOMPARE(env.logCount(), logs);
+    QVERIFY(!env.lines->controlsDisabled());
+    QVERIFY(!env.dm->MainADOCon.inTransaction());
 }
 
 QTEST_GUILESS_MAIN(TestConversions)

@@ -29,6 +29,16 @@ public:
     std::function<void(const QString&)> onOpen;
 };
 
+/// Presses a button: with the mouse when it is shown (the focus leaves the editor as a user's
+/// click makes it), else by its click().
+inline void press(QPushButton* button)
+{
+    if (button->isVisible())
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        button->click();
+}
+
 /**
  * @brief One window of type T on the demo company: logged in with a chosen branch and privilege
  * string, a report module saving into a folder of its own through a fake desktop, the dialog
@@ -95,16 +105,7 @@ template <typename T> struct WindowFixture
             qFatal("no child %s", qPrintable(name));
         return w;
     }
-    /// Presses a button: with the mouse when the window is shown (the focus leaves the editor
-    /// as a user's click makes it), else by its click().
-    void click(const QString& button) const
-    {
-        auto* b = child<QPushButton>(button);
-        if (b->isVisible())
-            QTest::mouseClick(b, Qt::LeftButton);
-        else
-            b->click();
-    }
+    void click(const QString& button) const { press(child<QPushButton>(button)); }
     QString status() const { return child<QLabel>(QStringLiteral("StatusPanel"))->text(); }
 
     DemoEnv env;

@@ -1,0 +1,185 @@
+#include "data/procedures/NetTransfer.h"
+
+#include <QDate>
+#include <QTime>
+
+#include "data/Privileges.h"
+#include "data/Schema.h"
+#include "data/SqlDialect.h"
+#include "data/procedures/AutoPNo.h"
+
+namespace Procedures {
+
+namespace {
+
+bool isHeadOffice(const QString& area)
+{
+    return area.trimmed().compare(Privileges::HeadOffice, Qt::CaseInsensitive) == 0;
+}
+
+/// Reads one row of the source; false with a refusal when there is none.
+bool readSource(Connection& con, const char* procedure, const QString& sql, const QString& table,
+                const QString& sArea, int pno, int columns, QVariantList* values, Status& status)
+{
+    QSqlQuery* q = detail::execPrepared(con, sql, {sArea, pno}, status);
+    if (!q)
+        return false;
+    if (!q->next()) {
+        q->finish();
+        status.error = DbError::refused(
+            QStringLiteral("%1: no %2 %3/%4").arg(QLatin1String(procedure), table, sArea).arg(pno));
+        return false;
+    }
+    for (int i = 0; i < columns; ++i)
+        *values << q->value(i);
+    q->finish();
+    return true;
+}
+
+/// The branch is known to the head office as a customer; false with a refusal when not.
+bool branchIsCustomer(Connection& con, const char* procedure, const QString& sArea, Status& status)
+{
+    QSqlQuery* q = detail::execPrepared(
+        con, QStringLiteral("SELECT CustNo FROM Customer WHERE CustNo = ?"), {sArea}, status);
+    if (!q)
+        return false;
+    const bool known = q->next();
+    q->finish();
+    if (!known)
+        status.error = DbError::refused(
+            QStringLiteral("%1: branch %2 is no customer").arg(QLatin1String(procedure), sArea));
+    return known;
+}
+
+/**
+ * Makes the document of kind `kind` at branch `area` with the header columns given (SArea, PNo,
+ * EDate and EComplete are added) and the lines of the source document, and tells its number.
+ */
+bool makeCopy(Connection& con, int kind, const QString& area, const QStringList& columns,
+              const QVariantList& values, const QString& sourceLines, const QString& sourceArea,
+              int sourcePNo, NetTransferResult& result)
+{
+    const DocKindDef* def = Schema::docKind(kind);
+    const AutoPNoResult number = AutoPNo(con, area, kind);
+    if (!number) {
+        result.error = number.error;
+        return false;
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    if (!detail::execPrepared(
+            con,
+            QStringLiteral("INSERT INTO %1 (SArea, PNo, EDate, %2, EComplete) "
+                           "VALUES (?, ?, ?, %3, 0)")
+                .arg(def->header, columns.join(QStringLiteral(", ")),
+                     marks.join(QStringLiteral(", "))),
+            QVariantList{area, number.pno,
+                         SqlDialect::dateValue(con.backend(), QDate::currentDate())} +
+                values,
+            result))
+        return false;
+    if (!detail::copyLines(con, sourceLines, sourceArea, sourcePNo, def->detail, area, number.pno,
+                           result))
+        return false;
+    result.sArea = area;
+    result.pno = number.pno;
+    return true;
+}
+
+NetTransferResult refusal(const QString& text)
+{
+    NetTransferResult result;
+    result.error = DbError::refused(text);
+    return result;
+}
+
+} // namespace
+
+NetTransferResult NetOrder(Connection& con, const QString& sArea, int pno)
+{
+    if (isHeadOffice(sArea))
+        return refusal(
+            QStringLiteral("NetOrder: the head office sends no purchase order to itself"));
+    NetTransferResult result;
+    if (!detail::requireTransaction(con, "NetOrder", result))
+        return result;
+    const DocKindDef* purchase = Schema::docKind(2);
+    QVariantList source;
+    if (!readSource(con, "NetOrder",
+                    QStringLiteral("SELECT MKind FROM %1 WHERE SArea = ? AND PNo = ?")
+                        .arg(purchase->header),
+                    purchase->header, sArea, pno, 1, &source, result) ||
+        !branchIsCustomer(con, "NetOrder", sArea, result))
+        return result;
+    const int mKind = source[0].toInt() != 0 ? 1 : 0;
+    makeCopy(con, 7, Privileges::HeadOffice,
+             {QStringLiteral("CustNo"), QStringLiteral("SOrdNo"), QStringLiteral("MKind")},
+             {sArea, pno, mKind}, purchase->detail, sArea, pno, result);
+    return result;
+}
+
+NetTransferResult NetImport(Connection& con, const QString& sArea, int pno)
+{
+    NetTransferResult result;
+    if (!detail::requireTransaction(con, "NetImport", result))
+        return result;
+    const DocKindDef* shipment = Schema::docKind(3);
+    QVariantList source;
+    if (!readSource(con, "NetImport",
+                    QStringLiteral("SELECT h.CustNo, h.MKind, h.SBuyNo, v.Alliance FROM %1 h "
+                                   "LEFT JOIN Vendor v ON v.VNo = h.CustNo "
+                                   "WHERE h.SArea = ? AND h.PNo = ?")
+                        .arg(shipment->header),
+                    shipment->header, sArea, pno, 4, &source, result))
+        return result;
+    const QString branch = source[0].toString();
+    // The customer's code names the receiving branch's stock columns and numbers, so it must be a
+    // company of the group other than the sender, with a code fit for a branch.
+    if (source[3].toInt() != 1 || !Schema::isValidBranchCode(branch) ||
+        branch.compare(sArea, Qt::CaseInsensitive) == 0) {
+        result.error = DbError::refused(
+            QStringLiteral(
+                "NetImport: customer %1 of shipment %2/%3 is no other company of the group")
+                .arg(branch, sArea)
+                .arg(pno));
+        return result;
+    }
+    const int mKind = source[1].toInt() != 0 ? 1 : 0;
+    makeCopy(
+        con, 4, branch,
+        {QStringLiteral("VNo"), QStringLiteral("ETime"), QStringLiteral("SOrdNo"),
+         QStringLiteral("SExpNo"), QStringLiteral("MKind")},
+        {sArea, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), source[2], pno, mKind},
+        shipment->detail, sArea, pno, result);
+    return result;
+}
+
+NetTransferResult NetExpRet(Connection& con, const QString& sArea, int pno)
+{
+    if (isHeadOffice(sArea))
+        return refusal(QStringLiteral("NetExpRet: the head office returns nothing to itself"));
+    NetTransferResult result;
+    if (!detail::requireTransaction(con, "NetExpRet", result))
+        return result;
+    const DocKindDef* purchaseReturn = Schema::docKind(6);
+    const DocKindDef* receipt = Schema::docKind(4);
+    // The receipt returned from names the head-office shipment when it came over the network.
+    QVariantList source;
+    if (!readSource(con, "NetExpRet",
+                    QStringLiteral("SELECT h.MKind, r.SExpNo FROM %1 h "
+                                   "LEFT JOIN %2 r ON r.SArea = h.SArea AND r.PNo = h.ImpNo "
+                                   "WHERE h.SArea = ? AND h.PNo = ?")
+                        .arg(purchaseReturn->header, receipt->header),
+                    purchaseReturn->header, sArea, pno, 2, &source, result) ||
+        !branchIsCustomer(con, "NetExpRet", sArea, result))
+        return result;
+    const int mKind = source[0].toInt() != 0 ? 1 : 0;
+    makeCopy(con, 5, Privileges::HeadOffice,
+             {QStringLiteral("CustNo"), QStringLiteral("ExpNo"), QStringLiteral("SIRNo"),
+              QStringLiteral("MKind")},
+             {sArea, source[1], pno, mKind}, purchaseReturn->detail, sArea, pno, result);
+    return result;
+}
+
+} // namespace Procedures
