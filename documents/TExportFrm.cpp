@@ -13,7 +13,6 @@
 #include "widgets/TDBCheckBox.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"
-#include "widgets/TSouGrid.h"
 
 namespace {
 
@@ -91,8 +90,9 @@ void TExportFrm::ERBitBtnClick()
     useKind();
     if (!hasDocument() || header().isEditing())
         return;
-    if (false /*PENDING Conversions::ToReturn(mainDM(), header(), lines(), selectedLines())*/)
-        grid()->clearSelection();
+    transferSelectedLines([this](const QList<int>& rows) {
+        return Conversions::ToReturn(mainDM(), header(), lines(), rows);
+    });
 }
 
 void TExportFrm::NetImportBtnClick()
@@ -100,7 +100,7 @@ void TExportFrm::NetImportBtnClick()
     useKind();
     if (!hasDocument() || header().isEditing())
         return;
-    // PENDING Conversions::Transmit(mainDM(), header());
+    Conversions::Transmit(mainDM(), header());
 }
 
 void TExportFrm::print(int item)

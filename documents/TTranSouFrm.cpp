@@ -835,6 +835,20 @@ QList<int> TTranSouFrm::selectedLines() const
     return rows;
 }
 
+bool TTranSouFrm::transferSelectedLines(const std::function<bool(const QList<int>&)>& transfer)
+{
+    const QList<int> rows = selectedLines();
+    const bool done = transfer(rows);
+    // The operation re-reads the grid, which drops the selection.
+    m_grid->clearSelection();
+    if (!done) {
+        for (int row : rows)
+            m_grid->selectionModel()->select(m_grid->dataModel()->index(row, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    return done;
+}
+
 void TTranSouFrm::SelBitBtnClick()
 {
     if (!lines().isActive() || lines().isEmpty())

@@ -149,6 +149,9 @@ public:
     void BitBtn1Click();
     /// The line rows selected in the grid, in the order of the lines.
     QList<int> selectedLines() const;
+    /// Hands the selected lines to `transfer` (a data operation that tells the user the outcome):
+    /// the selection is cleared when they were handed over and kept for another try when not.
+    bool transferSelectedLines(const std::function<bool(const QList<int>&)>& transfer);
 
     virtual void FormActivate();
     virtual void FormClose();

@@ -90,6 +90,10 @@ private slots:
     void envelopes();
     void branchShipment_data();
     void branchShipment();
+    void toReturn_data() { TestDb::addBackendRows(); }
+    void toReturn();
+    void transmit_data() { TestDb::addBackendRows(); }
+    void transmit();
 };
 
 void TestExportFrm::newShipment()
@@ -417,6 +421,75 @@ void TestExportFrm::branchShipment()
                                              "Fax: 04-23763344\nE-mail: tc@heyu.example.tw"));
     QCOMPARE(head.text(2, 2).left(5), QStringLiteral("B0001"));
     QCOMPARE(doc->table(1).text(2, 2), QStringLiteral("HW0201"));
+}
+
+void TestExportFrm::toReturn()
+{
+    QFETCH(Backend, backend);
+    ExportWindow w(backend);
+    const int pno = w.env.scalar("select min(PNo) from ExportM where SArea='C0' and EComplete=1").toInt();
+    const auto openReturnLines = [&](int shipment) {
+        return w.env
+            .scalar("select count(*) from ERDetail d join ExpRet m on m.SArea=d.SArea and m.PNo=d.PNo "
+                    "where m.SArea='C0' and m.ExpNo=? and m.EComplete=0",
+                    {shipment})
+            .toInt();
+    };
+    w.open(pno);
+    w.show();
+    w.click("ERBitBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"未選擇要轉檔的資料"});
+
+    w.messages.clear();
+    w.selectLines({0});
+    w.click("ERBitBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"轉檔完成"});
+    QVERIFY(w.frm->selectedLines().isEmpty());
+    QCOMPARE(openReturnLines(pno), 1);
+    QVERIFY(w.header().fieldByName("EComplete").asBoolean());
+
+    // Another workstation removed the shipment meanwhile: nothing is handed over and the
+    // selection stays for another try.
+    w.env.exec("delete from ExpDetail where SArea='C0' and PNo=?", {pno});
+    w.env.exec("delete from ExportM where SArea='C0' and PNo=?", {pno});
+    const int returns = w.env.scalar("select count(*) from ExpRet").toInt();
+    w.messages.clear();
+    w.selectLines({0});
+    w.click("ERBitBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"無法轉入出貨退回檔"});
+    QCOMPARE(w.frm->selectedLines(), QList<int>{0});
+    QCOMPARE(w.env.scalar("select count(*) from ExpRet").toInt(), returns);
+    QCOMPARE(openReturnLines(pno), 1);
+}
+
+void TestExportFrm::transmit()
+{
+    // The head office ships to its branch C1 and sends the shipment over as the branch's receipt.
+    QFETCH(Backend, backend);
+    ExportWindow w(backend);
+    w.env.exec("insert into Customer (CustNo, CustName, SArea, DiscA, DiscB, DiscC, DiscD, DiscE, DiscF, "
+               "CLock, AllClsNo) values ('C1', '禾嶼台中分公司', 'C0', 1, 1, 1, 1, 1, 1, 0, 0)");
+    const int pno = openDocument(w);
+    w.env.exec("update ExportM set CustNo='C1' where SArea='C0' and PNo=?", {pno});
+    const QString book = w.env.scalar("select BookNo from ExpDetail where SArea='C0' and PNo=?", {pno})
+                             .toString().trimmed();
+    const int qty = w.env.scalar("select Qty from ExpDetail where SArea='C0' and PNo=?", {pno}).toInt();
+    const int stock = w.env.stock(book);
+    w.open(pno);
+    w.show();
+    w.click("NetImportBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"出貨單已傳送完成"});
+    QCOMPARE(w.env.scalar("select count(*) from ImportM where SArea='C1' and SExpNo=?", {pno}).toInt(), 1);
+    QCOMPARE(w.env.scalar("select EComplete from ExportM where SArea='C0' and PNo=?", {pno}).toInt(), 1);
+    QVERIFY(w.header().fieldByName("EComplete").asBoolean());
+    QCOMPARE(w.env.stock(book), stock - qty);
+
+    // Sent again only when the user says so.
+    w.messages.clear();
+    w.click("NetImportBtn");
+    QCOMPARE(w.messages.texts(), QStringList{"此資料已完成（轉出）過，是否要再轉出？"});
+    QCOMPARE(w.env.scalar("select count(*) from ImportM where SArea='C1' and SExpNo=?", {pno}).toInt(), 1);
+    QCOMPARE(w.env.stock(book), stock - qty);
 }
 
 QTEST_MAIN(TestExportFrm)
