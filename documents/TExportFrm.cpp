@@ -73,7 +73,7 @@ TExportFrm::TExportFrm(const TWindowContext& context, QWidget* parent)
 
     m_mailClass = new QComboBox(this);
     m_mailClass->setObjectName(QStringLiteral("ComboBox2"));
-    // The tab ends each item as the envelope form's class names are written.
+    // Only the index reaches the envelope form; the items keep their trailing tab.
     m_mailClass->addItems({QStringLiteral("印刷品\t"), QStringLiteral("限時\t"), QStringLiteral("平信\t"),
                            QStringLiteral("掛號\t"), QStringLiteral("雙掛號\t")});
     m_mailClass->setCurrentIndex(-1);

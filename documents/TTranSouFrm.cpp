@@ -839,7 +839,7 @@ bool TTranSouFrm::transferSelectedLines(const std::function<bool(const QList<int
 {
     const QList<int> rows = selectedLines();
     const bool done = transfer(rows);
-    // The operation re-reads the grid, which drops the selection.
+    // The grid was reset meanwhile, which dropped the selection.
     m_grid->clearSelection();
     if (!done) {
         for (int row : rows)

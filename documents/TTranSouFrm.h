@@ -149,9 +149,6 @@ public:
     void BitBtn1Click();
     /// The line rows selected in the grid, in the order of the lines.
     QList<int> selectedLines() const;
-    /// Hands the selected lines to `transfer` (a data operation that tells the user the outcome):
-    /// the selection is cleared when they were handed over and kept for another try when not.
-    bool transferSelectedLines(const std::function<bool(const QList<int>&)>& transfer);
 
     virtual void FormActivate();
     virtual void FormClose();
@@ -167,6 +164,9 @@ protected:
     void addField(int row, int column, const QString& caption, QWidget* editor, int span = 1);
     void guardOnEnter(QWidget* editor);
     QPushButton* addToolButton(const QString& text, const QString& objectName);
+    /// Hands the selected lines to `transfer` (a data operation that tells the user the outcome):
+    /// the selection is cleared when they were handed over and kept for another try when not.
+    bool transferSelectedLines(const std::function<bool(const QList<int>&)>& transfer);
     QHBoxLayout* printButtons() const { return m_printButtons; }
     void addPrintField(const QString& caption, QWidget* control);
     QLineEdit* searchEdit(int index) const;
