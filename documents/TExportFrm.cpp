@@ -90,7 +90,7 @@ void TExportFrm::ERBitBtnClick()
     useKind();
     if (!hasDocument() || header().isEditing())
         return;
-    transferSelectedLines([this](const QList<int>& rows) {
+    transferSelected([this](const QList<int>& rows) {
         return Conversions::ToReturn(mainDM(), header(), lines(), rows);
     });
 }

@@ -458,15 +458,18 @@ QWidget* TTranSouFrm::buildPrintPage()
     m_printButtons = new QHBoxLayout();
     m_printButtons->addWidget(m_printBtn);
     grid->addLayout(m_printButtons, 3, 1);
+    // Without the selector book labels print in the first currency, NT.
     QLabel* currencyCaption = caption(QStringLiteral("書條幣別"));
-    grid->addWidget(currencyCaption, 4, 0);
-    grid->addWidget(m_labelCurrency, 4, 1);
     currencyCaption->setVisible(m_settings.labelCurrency);
     m_labelCurrency->setVisible(m_settings.labelCurrency);
+    grid->addWidget(currencyCaption, 4, 0);
+    grid->addWidget(m_labelCurrency, 4, 1);
+    grid->setRowStretch(5, 1);
+    grid->setColumnStretch(2, 1);
+
+    // A child's own fields go below, before the stretch.
     m_printFields = grid;
     m_printRows = 5;
-    grid->setRowStretch(m_printRows, 1);
-    grid->setColumnStretch(2, 1);
     return page;
 }
 
@@ -835,15 +838,15 @@ QList<int> TTranSouFrm::selectedLines() const
     return rows;
 }
 
-bool TTranSouFrm::transferSelectedLines(const std::function<bool(const QList<int>&)>& transfer)
+bool TTranSouFrm::transferSelected(const std::function<bool(const QList<int>&)>& transfer)
 {
     const QList<int> rows = selectedLines();
     const bool done = transfer(rows);
-    // The grid was reset meanwhile, which dropped the selection.
+    // The transfer re-shows the lines, which drops the selection the grid had.
     m_grid->clearSelection();
     if (!done) {
-        for (int row : rows)
-            m_grid->selectionModel()->select(m_grid->dataModel()->index(row, 0),
+        for (int r : rows)
+            m_grid->selectionModel()->select(m_grid->dataModel()->index(r, 0),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     return done;

@@ -21,6 +21,7 @@
  *                       the base's.
  *   printStandardForm() the standard form of the kind with the totals re-read.
  *   runJob(job)         runs a report with the progress bar shown while it runs.
+ *   transferSelected()  hands the selected lines on; clears the selection only when they went.
  *
  * A new header gets today's date, and the current time and no freight or sundries where its
  * table has those columns; a freight or sundries cleared to blank saves as 0.
@@ -97,7 +98,7 @@ public:
         QString noDocumentToPrint;    ///< information when 列印 finds no current document
         bool conversions = false;     ///< 轉採購單 and 轉出貨單 shown
         bool selectAll = true;        ///< 全選 shown
-        bool labelCurrency = true;    ///< 書條幣別 shown on the print page
+        bool labelCurrency = true;    ///< the book labels' currency chosen on the print page
     };
 
     TTranSouFrm(const TWindowContext& context, const DocKindDef& kind, const Settings& settings,
@@ -149,6 +150,9 @@ public:
     void BitBtn1Click();
     /// The line rows selected in the grid, in the order of the lines.
     QList<int> selectedLines() const;
+    /// Hands the selected lines to `transfer`: the selection is cleared once they are handed
+    /// over and kept for another try when they are not. Returns what `transfer` returned.
+    bool transferSelected(const std::function<bool(const QList<int>&)>& transfer);
 
     virtual void FormActivate();
     virtual void FormClose();
@@ -164,9 +168,6 @@ protected:
     void addField(int row, int column, const QString& caption, QWidget* editor, int span = 1);
     void guardOnEnter(QWidget* editor);
     QPushButton* addToolButton(const QString& text, const QString& objectName);
-    /// Hands the selected lines to `transfer` (a data operation that tells the user the outcome):
-    /// the selection is cleared when they were handed over and kept for another try when not.
-    bool transferSelectedLines(const std::function<bool(const QList<int>&)>& transfer);
     QHBoxLayout* printButtons() const { return m_printButtons; }
     void addPrintField(const QString& caption, QWidget* control);
     QLineEdit* searchEdit(int index) const;
