@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 #include "data/Connection.h"
+#include "data/Privileges.h"
 #include "data/SqlDialect.h"
 
 using namespace Qt::StringLiterals;
@@ -958,6 +959,20 @@ bool addBranch(Connection& connection, const QString& code, const QString& name,
         if (!q.exec())
             return fail(error, q.lastError().text());
         if (changed)
+            *changed = true;
+    }
+    // A branch buys from the head office as its customer; the head office is no customer of
+    // itself. A customer already numbered as the branch is kept as it is.
+    if (code.compare(Privileges::HeadOffice, Qt::CaseInsensitive) != 0) {
+        q.prepare(u"INSERT INTO Customer (CustNo, CustName, SArea, CLock, AllClsNo) "
+                  "SELECT VNo, VName, ?, 0, 0 FROM Vendor WHERE VNo = ? AND NOT EXISTS "
+                  "(SELECT 1 FROM Customer WHERE CustNo = ?)"_s);
+        q.addBindValue(Privileges::HeadOffice);
+        q.addBindValue(code);
+        q.addBindValue(code);
+        if (!q.exec())
+            return fail(error, q.lastError().text());
+        if (changed && q.numRowsAffected() > 0)
             *changed = true;
     }
     const QStringList existing = columnNames(connection, u"Book"_s);

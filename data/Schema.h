@@ -171,9 +171,11 @@ QStringList branchCodesInDatabase(Connection& connection);
 bool upgrade(Connection& connection, int* fromVersion, QString* error);
 
 /**
- * Adds a branch inside the caller's transaction: its `Vendor` row (`Alliance` = 1) and its three
- * `Book` columns. Whatever already exists is kept, so a second run changes nothing.
- * *changed tells whether anything was added.
+ * Adds a branch inside the caller's transaction: its `Vendor` row (`Alliance` = 1), its
+ * `Customer` row (the branch buys from the head office as a customer; none for the head office
+ * itself) and its three `Book` columns. Whatever already exists is kept, so a second run changes
+ * nothing and a run on an older database adds only what it lacks. *changed tells whether anything
+ * was added.
  */
 bool addBranch(Connection& connection, const QString& code, const QString& name, bool* changed,
                QString* error);

@@ -10,6 +10,7 @@
 
 #include "data/Connection.h"
 #include "data/PasswordHash.h"
+#include "data/Privileges.h"
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
 #include "data/procedures/Procedures.h"
@@ -493,6 +494,19 @@ bool load(Connection& connection, QString* error)
                     return fail();
             }
         }
+    }
+    // The branches buy from the head office as its customers, at list price.
+    for (const Branch& b : Branches) {
+        if (QString::fromLatin1(b.code) == Privileges::HeadOffice)
+            continue;
+        if (!l.insert(QStringLiteral("Customer"),
+                      {QStringLiteral("CustNo"), QStringLiteral("CustName"), QStringLiteral("CTel"),
+                       QStringLiteral("CFax"), QStringLiteral("CAddress"), QStringLiteral("CEmail"),
+                       QStringLiteral("SArea"), QStringLiteral("CLock"), QStringLiteral("AllClsNo"),
+                       QStringLiteral("WDate")},
+                      {text(b.code), text(b.name), text(b.tel), text(b.fax), text(b.address),
+                       text(b.email), Privileges::HeadOffice, 0, 0, l.date(2026, 1, 5)}))
+            return fail();
     }
     for (const BookRow& b : Books) {
         QStringList cols = {QStringLiteral("BookNo"), QStringLiteral("BookName"), QStringLiteral("Author"),

@@ -667,6 +667,32 @@ void TestSchema::addBranch()
             .toInt(),
         117);
     QCOMPARE(Schema::branchCodesInDatabase(*con), (QStringList{"C0", "C1", "C2", "C3"}));
+    // The new branch is the head office's customer, once.
+    QCOMPARE(TestDb::scalar(*con, QStringLiteral("SELECT CustName || '/' || SArea FROM Customer "
+                                                 "WHERE CustNo = 'C3'"))
+                 .toString(),
+             QStringLiteral("禾嶼圖書台南分公司/C0"));
+    // A database whose branch lacks its customer row gets it under the branch's own name; the
+    // head office never becomes a customer of itself.
+    QVERIFY(
+        TestDb::exec(*con, QStringLiteral("DELETE FROM Customer WHERE CustNo = 'C1'")).isActive());
+    for (const auto& [code, outcome] :
+         {std::pair{"C1", "added"}, std::pair{"C0", "already present"}}) {
+        const AdminRun r =
+            admin(QStringList{QStringLiteral("add-branch"), QString::fromLatin1(code),
+                              QStringLiteral("另一個名稱")}
+                  << where);
+        QVERIFY2(r.status == 0 && r.out.contains(QString::fromLatin1(outcome)),
+                 qPrintable(r.out + r.err));
+    }
+    QCOMPARE(
+        TestDb::scalar(*con, QStringLiteral("SELECT CustName FROM Customer WHERE CustNo = 'C1'"))
+            .toString(),
+        QStringLiteral("禾嶼圖書台中分公司"));
+    QCOMPARE(
+        TestDb::scalar(*con, QStringLiteral("SELECT COUNT(*) FROM Customer WHERE CustNo = 'C0'"))
+            .toInt(),
+        0);
     const Procedures::RowsResult book = Procedures::CheckBook(
         *con, QStringLiteral("C3"), QStringLiteral("BookNo"), QStringLiteral("HY0001"));
     QVERIFY2(book, qPrintable(book.error.text));
