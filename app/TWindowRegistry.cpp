@@ -3,6 +3,8 @@
 #include "app/TAccMrgFrm.h"
 #include "app/TLogFrm.h"
 #include "documents/TBuyFrm.h"
+#include "documents/TExpRetFrm.h"
+#include "documents/TExportFrm.h"
 #include "documents/TImpRetFrm.h"
 #include "documents/TImportFrm.h"
 #include "documents/TOrderFrm.h"
@@ -31,6 +33,8 @@ TWindowRegistry TWindowRegistry::programWindows()
     registry.addStarted<TBuyFrm>(QStringLiteral("BuyItem"));
     registry.addStarted<TImportFrm>(QStringLiteral("ImportItem"));
     registry.addStarted<TImpRetFrm>(QStringLiteral("ImpRetItem"));
+    registry.addStarted<TExportFrm>(QStringLiteral("ExportItem"));
+    registry.addStarted<TExpRetFrm>(QStringLiteral("ExpRetItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TAccMrgFrm(ctx.mainDM, parent);
     });

@@ -1,7 +1,6 @@
 #include "documents/TImportFrm.h"
 
 #include <QPushButton>
-#include <QTime>
 
 #include "data/Conversions.h"
 #include "data/TDialogs.h"
@@ -78,12 +77,6 @@ TImportFrm::TImportFrm(const TWindowContext& context, QWidget* parent)
 
     QPushButton* toReturn = addToolButton(QStringLiteral("轉退出單"), QStringLiteral("IRBitBtn"));
     connect(toReturn, &QPushButton::clicked, this, [this] { IRBitBtnClick(); });
-}
-
-void TImportFrm::newDocumentDefaults(TDataSet& header)
-{
-    header.fieldByName(QStringLiteral("ETime"))
-        .setValue(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
 bool TImportFrm::checkBeforePost()

@@ -18,7 +18,6 @@ public:
     void BitBtn2Click();
 
 protected:
-    void newDocumentDefaults(TDataSet& header) override;
     bool checkBeforePost() override;
     bool networkGuard() override;
     void print(int item) override;

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QTime>
 
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
@@ -62,25 +61,6 @@ TQuoteFrm::TQuoteFrm(const TWindowContext& context, QWidget* parent)
     excel->setAutoDefault(false);
     connect(excel, &QPushButton::clicked, this, &TQuoteFrm::ExcelBtnClick);
     printButtons()->addWidget(excel);
-}
-
-void TQuoteFrm::newDocumentDefaults(TDataSet& header)
-{
-    header.fieldByName(QStringLiteral("ETime"))
-        .setValue(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    header.fieldByName(QStringLiteral("FCharge")).setValue(0);
-    header.fieldByName(QStringLiteral("Sundries")).setValue(0);
-}
-
-bool TQuoteFrm::checkBeforePost()
-{
-    // A charge cleared to blank is no charge.
-    for (const QString& name : {QStringLiteral("FCharge"), QStringLiteral("Sundries")}) {
-        TField& charge = header().fieldByName(name);
-        if (charge.asString().trimmed().isEmpty())
-            charge.setValue(0);
-    }
-    return true;
 }
 
 void TQuoteFrm::print(int item)

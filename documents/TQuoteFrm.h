@@ -12,7 +12,5 @@ public:
     void ExcelBtnClick();
 
 protected:
-    void newDocumentDefaults(TDataSet& header) override;
-    bool checkBeforePost() override;
     void print(int item) override;
 };

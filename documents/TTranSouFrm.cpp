@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTime>
 #include <QVBoxLayout>
 
 #include "data/Conversions.h"
@@ -70,6 +71,17 @@ const QStringList LabelCurrencies = {
     QStringLiteral("NT"), QStringLiteral("RMB"), QStringLiteral("US"), QStringLiteral("PD"),
     QStringLiteral("DM"), QStringLiteral("CHF"), QStringLiteral("HK"),
 };
+
+/// Freight and sundries, of the headers that carry them.
+QList<TField*> charges(const TDataSet& header)
+{
+    QList<TField*> found;
+    for (const QString& name : {QStringLiteral("FCharge"), QStringLiteral("Sundries")}) {
+        if (TField* f = header.findField(name))
+            found << f;
+    }
+    return found;
+}
 
 bool isInside(const QWidget* widget, const QWidget* container)
 {
@@ -453,6 +465,10 @@ QWidget* TTranSouFrm::buildPrintPage()
     grid->addWidget(m_labelCurrency, 4, 1);
     grid->setRowStretch(5, 1);
     grid->setColumnStretch(2, 1);
+
+    // A child's own fields go below, before the stretch.
+    m_printFields = grid;
+    m_printRows = 5;
     return page;
 }
 
@@ -485,6 +501,14 @@ void TTranSouFrm::addField(int row, int column, QPushButton* button, QWidget* ed
 {
     m_fields->addWidget(button, row, column * 2);
     m_fields->addWidget(editor, row, column * 2 + 1, 1, span * 2 - 1);
+}
+
+void TTranSouFrm::addPrintField(const QString& caption, QWidget* control)
+{
+    control->setParent(m_printFields->parentWidget());
+    m_printFields->setRowStretch(m_printRows, 0);
+    Widgets::addField(m_printFields, m_printRows++, 0, caption, control);
+    m_printFields->setRowStretch(m_printRows, 1);
 }
 
 void TTranSouFrm::guardOnEnter(QWidget* editor)
@@ -658,6 +682,10 @@ void TTranSouFrm::DataSetInsert1Execute()
     header().fieldByName(QStringLiteral("EDate")).setValue(QDate::currentDate().startOfDay());
     header().fieldByName(QStringLiteral("MKind")).setValue(false);
     header().fieldByName(QStringLiteral("EComplete")).setValue(false);
+    if (TField* time = header().findField(QStringLiteral("ETime")))
+        time->setValue(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    for (TField* charge : charges(header()))
+        charge->setValue(0);
     newDocumentDefaults(header());
     m_partyEdit->setFocus();
 }
@@ -683,7 +711,14 @@ bool TTranSouFrm::DataSetPost1Execute()
     // Text still being typed belongs to the header before anything is checked.
     bool accepted = true;
     emit header().aboutToPost(&accepted);
-    if (!accepted || !checkBeforePost())
+    if (!accepted)
+        return false;
+    // A charge cleared to blank is no charge.
+    for (TField* charge : charges(header())) {
+        if (charge->asString().trimmed().isEmpty())
+            charge->setValue(0);
+    }
+    if (!checkBeforePost())
         return false;
     if (!header().hasPendingChanges()) {
         header().cancel();

@@ -18,10 +18,15 @@
  *   addToolButton()     a child's own button in the button row (Panel3), hidden for module
  *                       character "0" and enabled in browse state only, as the conversions are.
  *   printButtons()      the print page's button row (a child adds 轉Excel there).
+ *   addPrintField()     a caption and a control of the child's own on the print page, below
+ *                       the base's.
  *   printStandardForm() the standard form of the kind with the totals re-read.
  *   runJob(job)         runs a report with the progress bar shown while it runs.
  *   transferSelected()  hands the selected lines on; clears the selection only when they went.
  *   context(), useKind(), trimmedField()  for a child's jumps and operations.
+ *
+ * A new header gets today's date, and the current time and no freight or sundries where its
+ * table has those columns; a freight or sundries cleared to blank saves as 0.
  *
  * Hooks: newDocumentDefaults (after the base's defaults of a new header), checkBeforePost (after
  * the editors handed over their text and before the party check), networkGuard (true stops a
@@ -171,6 +176,7 @@ protected:
     void guardOnEnter(QWidget* editor);
     QPushButton* addToolButton(const QString& text, const QString& objectName);
     QHBoxLayout* printButtons() const { return m_printButtons; }
+    void addPrintField(const QString& caption, QWidget* control);
     QLineEdit* searchEdit(int index) const;
     TSouGrid* grid() const { return m_grid; }
     TDBEditNew* partyEdit() const { return m_partyEdit; }
@@ -221,6 +227,8 @@ private:
     QLabel* m_sumPrice = nullptr;
     QHBoxLayout* m_buttons = nullptr;
     QHBoxLayout* m_printButtons = nullptr;
+    QGridLayout* m_printFields = nullptr;
+    int m_printRows = 0;
     QPushButton* m_insertBtn = nullptr;
     QPushButton* m_editBtn = nullptr;
     QPushButton* m_postBtn = nullptr;

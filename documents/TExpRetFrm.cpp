@@ -1,0 +1,72 @@
+#include "documents/TExpRetFrm.h"
+
+#include "data/TDialogs.h"
+#include "data/TMainDM.h"
+#include "widgets/TBoundChoice.h"
+#include "widgets/TDBCheckBox.h"
+#include "widgets/TDBEditNew.h"
+#include "widgets/TDBEnglishDate.h"
+
+namespace {
+
+TTranSouFrm::Settings returnSettings()
+{
+    TTranSouFrm::Settings s;
+    s.numberSearchCaption = QStringLiteral("查詢退回編號");
+    s.numberCaption = QStringLiteral("退回編號");
+    s.basicCaption = QStringLiteral("出貨退回檔");
+    s.partyCaption = QStringLiteral("客戶編號");
+    s.printItems = {QStringLiteral("出貨退回單")};
+    s.noDocumentToPrint = QStringLiteral("請選擇列印銷貨退回單資料");
+    s.selectAll = false;
+    s.labelCurrency = false;
+    return s;
+}
+
+} // namespace
+
+TExpRetFrm::TExpRetFrm(const TWindowContext& context, QWidget* parent)
+    : TTranSouFrm(context, *Schema::docKind(5), returnSettings(), parent)
+{
+    QWidget* box = partyEdit()->parentWidget();
+    auto* date = new TDBEnglishDate(&masterSource(), QStringLiteral("EDate"), box);
+    date->setObjectName(QStringLiteral("EDate"));
+    const auto source = [&](const QString& field) {
+        auto* e = new TDBEditNew(&masterSource(), field, box);
+        e->setObjectName(field);
+        e->setReadOnly(true);
+        return e;
+    };
+    auto* currency = new TBoundChoice(&masterSource(), QStringLiteral("MKind"), QStringLiteral("台幣"),
+                                      QStringLiteral("外幣"), box);
+    currency->setObjectName(QStringLiteral("MKind"));
+    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"), box);
+    complete->setObjectName(QStringLiteral("EComplete"));
+    auto* remark = new TDBEditNew(&masterSource(), QStringLiteral("Remark"), box);
+    remark->setObjectName(QStringLiteral("Remark"));
+    addField(2, 0, QStringLiteral("退回日期"), date);
+    addField(2, 1, QStringLiteral("原出單號"), source(QStringLiteral("ExpNo")));
+    addField(2, 2, QStringLiteral("原退回單號"), source(QStringLiteral("SIRNo")));
+    addField(3, 0, QString(), currency);
+    addField(3, 1, QString(), complete);
+    addField(4, 0, QStringLiteral("備    註"), remark, 3);
+    // Of a return received over the network only the completion may change.
+    for (QWidget* w : std::initializer_list<QWidget*>{date, remark, currency})
+        guardOnEnter(w);
+}
+
+bool TExpRetFrm::networkGuard()
+{
+    if (header().state() != TDataSet::State::Edit ||
+        header().fieldByName(QStringLiteral("SIRNo")).isNull())
+        return false;
+    TDialogs::error(QStringLiteral("不可修改網路傳來單據"));
+    header().cancel();
+    return true;
+}
+
+void TExpRetFrm::print(int item)
+{
+    if (item == 0)
+        printStandardForm();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "documents/TTranSouFrm.h"
+
+/// Sales returns; a return received over the network keeps everything but its completion.
+class TExpRetFrm : public TTranSouFrm
+{
+    Q_OBJECT
+public:
+    explicit TExpRetFrm(const TWindowContext& context, QWidget* parent = nullptr);
+
+protected:
+    bool networkGuard() override;
+    void print(int item) override;
+};
