@@ -215,7 +215,6 @@ void TestBuyFrm::transmitTwice()
     // The second transmission of a completed order asks first and is only logged.
     QFETCH(Backend, backend);
     BuyWindow w(backend, "C1");
-    w.env.exec("insert into Customer (CustNo, CustName) values ('C1', '禾嶼圖書台中分公司')");
     w.env.exec("insert into BuyM (SArea, PNo, VNo, EDate, MKind, CArea, EComplete) values ('C1', 1, 'C0', ?, 0, 0, 0)",
                {QDateTime(QDate(2026, 11, 2), QTime())});
     w.env.exec("insert into BuyDetail (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum, ETime) "

@@ -293,7 +293,6 @@ void TestImportFrm::returnTransmitted()
 {
     QFETCH(Backend, backend);
     ReturnWindow w(backend, "C1");
-    w.env.exec("insert into Customer (CustNo, CustName) values ('C1', '禾嶼圖書台中分公司')");
     w.env.exec("insert into ImpRet (SArea, PNo, VNo, EDate, ImpNo, MKind, EComplete) values ('C1', 1, 'C0', ?, 1, 0, 0)",
                {QDateTime(QDate(2026, 11, 12), QTime())});
     w.env.exec("insert into IRDetail (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum, ETime) "
