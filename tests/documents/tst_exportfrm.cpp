@@ -389,11 +389,7 @@ void TestExportFrm::branchShipment()
     QFETCH(QString, remark);
     QFETCH(QString, message);
     ExportWindow w(Backend::Sqlite, area);
-    // The branch C1 as the head office's customer, and its own shipment 125.
-    w.env.exec("insert into Customer (CustNo, CustName, Contact, CAddress, CTel, CFax, CEmail, SArea, "
-               "DiscA, DiscB, DiscC, DiscD, DiscE, DiscF, CLock, AllClsNo) values ('C1', '禾嶼台中分公司', "
-               "'王經理', '台中市西區民權路216號', '04-23761122', '04-23763344', 'tc@heyu.example.tw', 'C0', "
-               "1, 1, 1, 1, 1, 1, 0, 0)");
+    // The branch C1, a customer of the head office, and its own shipment 125.
     w.env.exec("insert into ExportM (SArea, PNo, CustNo, EDate, FCharge, Sundries, MKind, EComplete, Remark) "
                "values ('C1', 125, 'B0001', '2026-11-20 00:00:00', 0, 0, 0, 0, ?)",
                {remark});
@@ -417,8 +413,8 @@ void TestExportFrm::branchShipment()
     office::WordTable head = doc->headerTable();
     // The branch's own shipment, under the branch's letterhead as the customer file has it.
     QCOMPARE(head.text(3, 4), QStringLiteral("125"));
-    QCOMPARE(head.text(1, 2), QStringLiteral("禾嶼台中分公司\n出貨單\n台中市西區民權路216號\nTel: 04-23761122\n"
-                                             "Fax: 04-23763344\nE-mail: tc@heyu.example.tw"));
+    QCOMPARE(head.text(1, 2), QStringLiteral("禾嶼圖書台中分公司\n出貨單\n台中市西區民權路216號\nTel: 04-23761122\n"
+                                             "Fax: 04-23763344\nE-mail: taichung@heyu.example.tw"));
     QCOMPARE(head.text(2, 2).left(5), QStringLiteral("B0001"));
     QCOMPARE(doc->table(1).text(2, 2), QStringLiteral("HW0201"));
 }
@@ -467,8 +463,6 @@ void TestExportFrm::transmit()
     // The head office ships to its branch C1 and sends the shipment over as the branch's receipt.
     QFETCH(Backend, backend);
     ExportWindow w(backend);
-    w.env.exec("insert into Customer (CustNo, CustName, SArea, DiscA, DiscB, DiscC, DiscD, DiscE, DiscF, "
-               "CLock, AllClsNo) values ('C1', '禾嶼台中分公司', 'C0', 1, 1, 1, 1, 1, 1, 0, 0)");
     const int pno = openDocument(w);
     w.env.exec("update ExportM set CustNo='C1' where SArea='C0' and PNo=?", {pno});
     const QString book = w.env.scalar("select BookNo from ExpDetail where SArea='C0' and PNo=?", {pno})
