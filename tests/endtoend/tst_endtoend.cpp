@@ -94,6 +94,7 @@ void TestEndToEnd::branchSellsFromAnOrder()
     auto order = branch.open<TOrderFrm>();
     const int orderNo = enter(*order, QStringLiteral("B0001"), QStringLiteral("HY0002"), 4);
     QVERIFY(orderNo > 0);
+    messages.clear(); // the book shown as its line was typed
     click(*order, QStringLiteral("InsExpBtn"));
     const int shipmentNo =
         env.scalar("select PNo from ExportM where SArea='C1' and SOrdNo=?", {orderNo}).toInt();
@@ -113,9 +114,14 @@ void TestEndToEnd::branchSellsFromAnOrder()
     office::WordDocument printed;
     QString error;
     QVERIFY2(printed.open(branch.reports.LastDocument(), &error), qPrintable(error));
-    const QString text = printed.bodyText();
-    QVERIFY2(text.contains(QStringLiteral("中興語文補習班")), qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("台灣海岸地理圖鑑")));
+    QString heading;
+    office::WordTable page = printed.headerTable();
+    for (int r = 1; r <= page.rowCount(); ++r) {
+        for (int c = 1; c <= page.cellCount(r); ++c)
+            heading += page.text(r, c) + QLatin1Char('|');
+    }
+    QVERIFY2(heading.contains(QStringLiteral("中興語文補習班")), qPrintable(heading));
+    QVERIFY2(printed.bodyText().contains(QStringLiteral("台灣海岸地理圖鑑")), qPrintable(printed.bodyText()));
 }
 
 void TestEndToEnd::branchBuysFromHeadOffice()
@@ -132,6 +138,7 @@ void TestEndToEnd::branchBuysFromHeadOffice()
     auto buy = branch.open<TBuyFrm>();
     const int buyNo = enter(*buy, QString(), QStringLiteral("HY0001"), 5);
     QVERIFY(buyNo > 0);
+    messages.clear();
     QCOMPARE(buy->header().fieldByName(QStringLiteral("VNO")).asString().trimmed(), QStringLiteral("C0"));
     click(*buy, QStringLiteral("NetOrderBtn"));
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("採購單已傳送完成")});
