@@ -43,14 +43,12 @@ TBuyFrm::TBuyFrm(const TWindowContext& context, QWidget* parent)
 {
     QWidget* box = partyEdit()->parentWidget();
     const auto edit = [&](const QString& field, const QString& name) {
-        auto* e = new TDBEditNew(&masterSource(), field, box);
+        TDBEditNew* e = headerEdit(field);
         e->setObjectName(name);
         return e;
     };
-    auto* date = new TDBEnglishDate(&masterSource(), QStringLiteral("EDate"), box);
-    date->setObjectName(QStringLiteral("EDate"));
-    auto* due = new TDBEnglishDate(&masterSource(), QStringLiteral("PreDate"), box);
-    due->setObjectName(QStringLiteral("PreDate"));
+    auto* date = headerDate(QStringLiteral("EDate"));
+    auto* due = headerDate(QStringLiteral("PreDate"));
     QPushButton* customerBtn = Widgets::button(QStringLiteral("訂購客戶"), QStringLiteral("BitBtn4"), box);
     connect(customerBtn, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     TDBEditNew* customer = edit(QStringLiteral("CustNo"), QStringLiteral("DBEditNew6"));
@@ -70,14 +68,11 @@ TBuyFrm::TBuyFrm(const TWindowContext& context, QWidget* parent)
     auto* area = new TBoundChoice(&masterSource(), QStringLiteral("CArea"), QStringLiteral("國內"),
                                   QStringLiteral("國外"), box);
     area->setObjectName(QStringLiteral("CArea"));
-    auto* currency = new TBoundChoice(&masterSource(), QStringLiteral("MKind"), QStringLiteral("台幣"),
-                                      QStringLiteral("外幣"), box);
-    currency->setObjectName(QStringLiteral("MKind"));
-    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"), box);
-    complete->setObjectName(QStringLiteral("EComplete"));
+    auto* currency = currencyChoice();
+    auto* complete = completeBox();
     auto* untracked = new TDBCheckBox(&masterSource(), QStringLiteral("YetFlag"), QStringLiteral("不追蹤"), box);
     untracked->setObjectName(QStringLiteral("YetFlag"));
-    TDBEditNew* remark = edit(QStringLiteral("Remark"), QStringLiteral("Remark"));
+    TDBEditNew* remark = headerEdit(QStringLiteral("Remark"));
 
     addField(2, 0, QStringLiteral("採購日期"), date);
     addField(2, 1, QStringLiteral("預定到期"), due);

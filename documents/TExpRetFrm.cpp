@@ -28,25 +28,13 @@ TTranSouFrm::Settings returnSettings()
 TExpRetFrm::TExpRetFrm(const TWindowContext& context, QWidget* parent)
     : TTranSouFrm(context, *Schema::docKind(5), returnSettings(), parent)
 {
-    QWidget* box = partyEdit()->parentWidget();
-    auto* date = new TDBEnglishDate(&masterSource(), QStringLiteral("EDate"), box);
-    date->setObjectName(QStringLiteral("EDate"));
-    const auto source = [&](const QString& field) {
-        auto* e = new TDBEditNew(&masterSource(), field, box);
-        e->setObjectName(field);
-        e->setReadOnly(true);
-        return e;
-    };
-    auto* currency = new TBoundChoice(&masterSource(), QStringLiteral("MKind"), QStringLiteral("台幣"),
-                                      QStringLiteral("外幣"), box);
-    currency->setObjectName(QStringLiteral("MKind"));
-    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"), box);
-    complete->setObjectName(QStringLiteral("EComplete"));
-    auto* remark = new TDBEditNew(&masterSource(), QStringLiteral("Remark"), box);
-    remark->setObjectName(QStringLiteral("Remark"));
+    auto* date = headerDate(QStringLiteral("EDate"));
+    auto* currency = currencyChoice();
+    auto* complete = completeBox();
+    auto* remark = headerEdit(QStringLiteral("Remark"));
     addField(2, 0, QStringLiteral("退回日期"), date);
-    addField(2, 1, QStringLiteral("原出單號"), source(QStringLiteral("ExpNo")));
-    addField(2, 2, QStringLiteral("原退回單號"), source(QStringLiteral("SIRNo")));
+    addField(2, 1, QStringLiteral("原出單號"), headerEdit(QStringLiteral("ExpNo"), true));
+    addField(2, 2, QStringLiteral("原退回單號"), headerEdit(QStringLiteral("SIRNo"), true));
     addField(3, 0, QString(), currency);
     addField(3, 1, QString(), complete);
     addField(4, 0, QStringLiteral("備    註"), remark, 3);

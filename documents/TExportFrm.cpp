@@ -35,33 +35,18 @@ TTranSouFrm::Settings exportSettings()
 TExportFrm::TExportFrm(const TWindowContext& context, QWidget* parent)
     : TTranSouFrm(context, *Schema::docKind(3), exportSettings(), parent)
 {
-    QWidget* box = partyEdit()->parentWidget();
-    const auto edit = [&](const QString& field, bool readOnly = false) {
-        auto* e = new TDBEditNew(&masterSource(), field, box);
-        e->setObjectName(field);
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    const auto date = [&](const QString& field) {
-        auto* d = new TDBEnglishDate(&masterSource(), field, box);
-        d->setObjectName(field);
-        return d;
-    };
-    auto* currency = new TBoundChoice(&masterSource(), QStringLiteral("MKind"), QStringLiteral("台幣"),
-                                      QStringLiteral("外幣"), box);
-    currency->setObjectName(QStringLiteral("MKind"));
-    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"), box);
-    complete->setObjectName(QStringLiteral("EComplete"));
-    addField(2, 0, QStringLiteral("出貨日期"), date(QStringLiteral("EDate")));
-    addField(2, 1, QStringLiteral("交貨時間"), edit(QStringLiteral("ETime")));
-    addField(2, 2, QStringLiteral("原訂單號"), edit(QStringLiteral("SOrdNo"), true));
-    addField(3, 0, QStringLiteral("發票號碼"), edit(QStringLiteral("Invoice")));
-    addField(3, 1, QStringLiteral("發票時間"), date(QStringLiteral("InvDate")));
-    addField(4, 0, QStringLiteral("運費"), edit(QStringLiteral("FCharge")));
-    addField(4, 1, QStringLiteral("雜項"), edit(QStringLiteral("Sundries")));
+    auto* currency = currencyChoice();
+    auto* complete = completeBox();
+    addField(2, 0, QStringLiteral("出貨日期"), headerDate(QStringLiteral("EDate")));
+    addField(2, 1, QStringLiteral("交貨時間"), headerEdit(QStringLiteral("ETime")));
+    addField(2, 2, QStringLiteral("原訂單號"), headerEdit(QStringLiteral("SOrdNo"), true));
+    addField(3, 0, QStringLiteral("發票號碼"), headerEdit(QStringLiteral("Invoice")));
+    addField(3, 1, QStringLiteral("發票時間"), headerDate(QStringLiteral("InvDate")));
+    addField(4, 0, QStringLiteral("運費"), headerEdit(QStringLiteral("FCharge")));
+    addField(4, 1, QStringLiteral("雜項"), headerEdit(QStringLiteral("Sundries")));
     addField(5, 0, QString(), currency);
     addField(5, 1, QString(), complete);
-    addField(6, 0, QStringLiteral("備    註"), edit(QStringLiteral("Remark")), 3);
+    addField(6, 0, QStringLiteral("備    註"), headerEdit(QStringLiteral("Remark")), 3);
 
     QPushButton* toReturn = addToolButton(QStringLiteral("轉退回單"), QStringLiteral("ERBitBtn"));
     connect(toReturn, &QPushButton::clicked, this, &TExportFrm::ERBitBtnClick);

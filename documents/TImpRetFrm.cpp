@@ -31,18 +31,11 @@ TTranSouFrm::Settings returnSettings()
 TImpRetFrm::TImpRetFrm(const TWindowContext& context, QWidget* parent)
     : TTranSouFrm(context, *Schema::docKind(6), returnSettings(), parent)
 {
-    QWidget* box = partyEdit()->parentWidget();
-    auto* date = new TDBEnglishDate(&masterSource(), QStringLiteral("EDate"), box);
-    date->setObjectName(QStringLiteral("EDate"));
-    auto* receipt = new TDBEditNew(&masterSource(), QStringLiteral("ImpNo"), box);
-    receipt->setObjectName(QStringLiteral("ImpNo"));
-    auto* currency = new TBoundChoice(&masterSource(), QStringLiteral("MKind"), QStringLiteral("台幣"),
-                                      QStringLiteral("外幣"), box);
-    currency->setObjectName(QStringLiteral("MKind"));
-    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"), box);
-    complete->setObjectName(QStringLiteral("EComplete"));
-    auto* remark = new TDBEditNew(&masterSource(), QStringLiteral("Remark"), box);
-    remark->setObjectName(QStringLiteral("Remark"));
+    auto* date = headerDate(QStringLiteral("EDate"));
+    auto* receipt = headerEdit(QStringLiteral("ImpNo"));
+    auto* currency = currencyChoice();
+    auto* complete = completeBox();
+    auto* remark = headerEdit(QStringLiteral("Remark"));
     addField(2, 0, QStringLiteral("退出日期"), date);
     addField(2, 1, QStringLiteral("原進貨號"), receipt);
     addField(3, 0, QString(), currency);

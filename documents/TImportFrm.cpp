@@ -33,34 +33,22 @@ TImportFrm::TImportFrm(const TWindowContext& context, QWidget* parent)
     : TTranSouFrm(context, *Schema::docKind(4), importSettings(), parent)
 {
     QWidget* box = partyEdit()->parentWidget();
-    const auto edit = [&](const QString& field) {
-        auto* e = new TDBEditNew(&masterSource(), field, box);
-        e->setObjectName(field);
-        return e;
-    };
-    m_date = new TDBEnglishDate(&masterSource(), QStringLiteral("EDate"), box);
-    m_date->setObjectName(QStringLiteral("EDate"));
+    m_date = headerDate(QStringLiteral("EDate"));
     // The receipt's date is the one field a receipt cannot do without.
     QPalette highlighted = m_date->palette();
     highlighted.setColor(QPalette::Base, QColor(Qt::yellow));
     m_date->setPalette(highlighted);
-    TDBEditNew* time = edit(QStringLiteral("ETime"));
-    TDBEditNew* invoice = edit(QStringLiteral("Invoice"));
+    TDBEditNew* time = headerEdit(QStringLiteral("ETime"));
+    TDBEditNew* invoice = headerEdit(QStringLiteral("Invoice"));
     invoice->setCharCase(TDBEditNew::CharCase::Upper);
-    auto* invoiceDate = new TDBEnglishDate(&masterSource(), QStringLiteral("InvDate"), box);
-    invoiceDate->setObjectName(QStringLiteral("InvDate"));
+    auto* invoiceDate = headerDate(QStringLiteral("InvDate"));
     QPushButton* orderBtn = Widgets::button(QStringLiteral("原採購號"), QStringLiteral("BitBtn2"), box);
     connect(orderBtn, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    TDBEditNew* order = edit(QStringLiteral("SOrdNo"));
-    order->setReadOnly(true);
-    TDBEditNew* shipment = edit(QStringLiteral("SExpNo"));
-    shipment->setReadOnly(true);
-    auto* currency = new TBoundChoice(&masterSource(), QStringLiteral("MKind"), QStringLiteral("台幣"),
-                                      QStringLiteral("外幣"), box);
-    currency->setObjectName(QStringLiteral("MKind"));
-    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"), box);
-    complete->setObjectName(QStringLiteral("EComplete"));
-    TDBEditNew* remark = edit(QStringLiteral("Remark"));
+    TDBEditNew* order = headerEdit(QStringLiteral("SOrdNo"), true);
+    TDBEditNew* shipment = headerEdit(QStringLiteral("SExpNo"), true);
+    auto* currency = currencyChoice();
+    auto* complete = completeBox();
+    TDBEditNew* remark = headerEdit(QStringLiteral("Remark"));
 
     addField(2, 0, QStringLiteral("進貨日期"), m_date);
     addField(2, 1, QStringLiteral("進貨時間"), time);

@@ -29,19 +29,11 @@ TTranSouFrm::Settings orderSettings()
 TOrderFrm::TOrderFrm(const TWindowContext& context, QWidget* parent)
     : TTranSouFrm(context, *Schema::docKind(7), orderSettings(), parent)
 {
-    QWidget* box = partyEdit()->parentWidget();
-    auto* date = new TDBEnglishDate(&masterSource(), QStringLiteral("EDate"), box);
-    date->setObjectName(QStringLiteral("EDate"));
-    auto* source = new TDBEditNew(&masterSource(), QStringLiteral("SOrdNo"), box);
-    source->setObjectName(QStringLiteral("SOrdNo"));
-    source->setReadOnly(true);
-    auto* remark = new TDBEditNew(&masterSource(), QStringLiteral("Remark"), box);
-    remark->setObjectName(QStringLiteral("Remark"));
-    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"), box);
-    complete->setObjectName(QStringLiteral("EComplete"));
-    auto* currency = new TBoundChoice(&masterSource(), QStringLiteral("MKind"), QStringLiteral("台幣"),
-                                      QStringLiteral("外幣"), box);
-    currency->setObjectName(QStringLiteral("MKind"));
+    auto* date = headerDate(QStringLiteral("EDate"));
+    auto* source = headerEdit(QStringLiteral("SOrdNo"), true);
+    auto* remark = headerEdit(QStringLiteral("Remark"));
+    auto* complete = completeBox();
+    auto* currency = currencyChoice();
     addField(2, 0, QStringLiteral("訂單日期"), date);
     addField(2, 1, QStringLiteral("原採購號"), source);
     addField(3, 0, QStringLiteral("備    註"), remark, 2);

@@ -32,22 +32,13 @@ TTranSouFrm::Settings quoteSettings()
 TQuoteFrm::TQuoteFrm(const TWindowContext& context, QWidget* parent)
     : TTranSouFrm(context, *Schema::docKind(1), quoteSettings(), parent)
 {
-    QWidget* box = partyEdit()->parentWidget();
-    auto* date = new TDBEnglishDate(&masterSource(), QStringLiteral("EDate"), box);
-    date->setObjectName(QStringLiteral("EDate"));
-    auto* time = new TDBEditNew(&masterSource(), QStringLiteral("ETime"), box);
-    time->setObjectName(QStringLiteral("ETime"));
-    auto* freight = new TDBEditNew(&masterSource(), QStringLiteral("FCharge"), box);
-    freight->setObjectName(QStringLiteral("FCharge"));
-    auto* sundries = new TDBEditNew(&masterSource(), QStringLiteral("Sundries"), box);
-    sundries->setObjectName(QStringLiteral("Sundries"));
-    auto* currency = new TBoundChoice(&masterSource(), QStringLiteral("MKind"), QStringLiteral("台幣"),
-                                      QStringLiteral("外幣"), box);
-    currency->setObjectName(QStringLiteral("MKind"));
-    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"), box);
-    complete->setObjectName(QStringLiteral("EComplete"));
-    auto* remark = new TDBEditNew(&masterSource(), QStringLiteral("Remark"), box);
-    remark->setObjectName(QStringLiteral("Remark"));
+    auto* date = headerDate(QStringLiteral("EDate"));
+    auto* time = headerEdit(QStringLiteral("ETime"));
+    auto* freight = headerEdit(QStringLiteral("FCharge"));
+    auto* sundries = headerEdit(QStringLiteral("Sundries"));
+    auto* currency = currencyChoice();
+    auto* complete = completeBox();
+    auto* remark = headerEdit(QStringLiteral("Remark"));
     addField(2, 0, QStringLiteral("估價日期"), date);
     addField(2, 1, QStringLiteral("估價時間"), time);
     addField(3, 0, QStringLiteral("運費"), freight);

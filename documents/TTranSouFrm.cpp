@@ -28,7 +28,10 @@
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
 #include "widgets/MdiActivation.h"
+#include "widgets/TBoundChoice.h"
+#include "widgets/TDBCheckBox.h"
 #include "widgets/TDBEditNew.h"
+#include "widgets/TDBEnglishDate.h"
 #include "widgets/TEnglishDate.h"
 #include "widgets/TNavigator.h"
 #include "widgets/TSearchBar.h"
@@ -495,6 +498,37 @@ void TTranSouFrm::applyPrivileges()
 void TTranSouFrm::addField(int row, int column, const QString& caption, QWidget* editor, int span)
 {
     Widgets::addField(m_fields, row, column, caption, editor, span);
+}
+
+TDBEditNew* TTranSouFrm::headerEdit(const QString& field, bool readOnly)
+{
+    auto* edit = new TDBEditNew(&m_masterSource, field, m_partyEdit->parentWidget());
+    edit->setObjectName(field);
+    edit->setReadOnly(readOnly);
+    return edit;
+}
+
+TDBEnglishDate* TTranSouFrm::headerDate(const QString& field)
+{
+    auto* date = new TDBEnglishDate(&m_masterSource, field, m_partyEdit->parentWidget());
+    date->setObjectName(field);
+    return date;
+}
+
+TBoundChoice* TTranSouFrm::currencyChoice()
+{
+    auto* currency = new TBoundChoice(&m_masterSource, QStringLiteral("MKind"), QStringLiteral("台幣"),
+                                      QStringLiteral("外幣"), m_partyEdit->parentWidget());
+    currency->setObjectName(QStringLiteral("MKind"));
+    return currency;
+}
+
+TDBCheckBox* TTranSouFrm::completeBox()
+{
+    auto* complete = new TDBCheckBox(&m_masterSource, QStringLiteral("EComplete"), QStringLiteral("完成"),
+                                     m_partyEdit->parentWidget());
+    complete->setObjectName(QStringLiteral("EComplete"));
+    return complete;
 }
 
 void TTranSouFrm::addField(int row, int column, QPushButton* button, QWidget* editor, int span)

@@ -10,6 +10,7 @@
  *   start()             called once after construction (registry factories, test fixtures): opens
  *                       the branch's open documents unless a jump opened the header already, runs
  *                       the first state change and activates the window.
+ *   headerEdit(), headerDate(), currencyChoice(), completeBox()  make the header's editors.
  *   addField()          places a caption (or a look-up button) and an editor in the header area
  *                       (ScrollBox1); row 0 holds the number, the party button with DBEditNew1
  *                       and the party's name, row 1 the contact and telephone: children start at
@@ -63,7 +64,10 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class ReportProgress;
+class TBoundChoice;
+class TDBCheckBox;
 class TDBEditNew;
+class TDBEnglishDate;
 class TEnglishDate;
 class TMainDM;
 class TReportDM;
@@ -168,6 +172,12 @@ protected:
     virtual void print(int item) = 0;
 
     void addField(int row, int column, const QString& caption, QWidget* editor, int span = 1);
+    /// Editors of a header field for the header area, named after the field.
+    TDBEditNew* headerEdit(const QString& field, bool readOnly = false);
+    TDBEnglishDate* headerDate(const QString& field);
+    /// 台幣 / 外幣 on MKind and 完成 on EComplete, which every document has.
+    TBoundChoice* currencyChoice();
+    TDBCheckBox* completeBox();
     /// A look-up button in the caption's place, beside the field it looks up.
     void addField(int row, int column, QPushButton* button, QWidget* editor, int span = 1);
     const TWindowContext& context() const { return m_context; }
