@@ -1,11 +1,8 @@
 #include "data/procedures/InsExport.h"
 
-#include <QDate>
 #include <QTime>
 
 #include "data/Schema.h"
-#include "data/SqlDialect.h"
-#include "data/procedures/AutoPNo.h"
 
 namespace Procedures {
 
@@ -27,59 +24,34 @@ InsExportResult InsExport(Connection& con, const QString& sArea, int tempNo, int
     // branch purchase it was received for.
     const QString extra = fromOrder ? QStringLiteral("0, 0, h.SOrdNo")
                                     : QStringLiteral("h.FCharge, h.Sundries, NULL");
-    QSqlQuery* q = detail::execPrepared(
-        con,
-        QStringLiteral("SELECT h.CustNo, h.MKind, c.CLock, c.CustNo, %1 FROM %2 h "
-                       "LEFT JOIN Customer c ON c.CustNo = h.CustNo "
-                       "WHERE h.SArea = ? AND h.PNo = ?")
-            .arg(extra, source->header),
-        {sArea, tempNo}, result);
-    if (!q)
+    QVariantList sourceRow;
+    if (!detail::readDocument(con, "InsExport",
+                              QStringLiteral("SELECT h.CustNo, h.MKind, c.CLock, c.CustNo, %1 FROM %2 h "
+                                             "LEFT JOIN Customer c ON c.CustNo = h.CustNo "
+                                             "WHERE h.SArea = ? AND h.PNo = ?")
+                                  .arg(extra, source->header),
+                              source->header, sArea, tempNo, 7, &sourceRow, result))
         return result;
-    if (!q->next()) {
-        q->finish();
-        result.error = DbError::refused(
-            QStringLiteral("InsExport: no %1 %2/%3").arg(source->header, sArea).arg(tempNo));
-        return result;
-    }
-    const QVariant custNo = q->value(0);
-    const int mKind = q->value(1).toInt() != 0 ? 1 : 0;
-    const bool locked = q->value(2).toInt() != 0;
-    const bool customerKnown = !q->value(3).isNull();
-    const QVariant fCharge = q->value(4).isNull() ? QVariant(0) : q->value(4);
-    const QVariant sundries = q->value(5).isNull() ? QVariant(0) : q->value(5);
-    const QVariant sBuyNo = q->value(6);
-    q->finish();
-    if (!customerKnown || locked) {
+    const QVariant custNo = sourceRow[0];
+    const bool locked = sourceRow[2].toInt() != 0;
+    if (sourceRow[3].isNull() || locked) {
         result.error =
             DbError::refused((locked ? QStringLiteral("InsExport: customer %1 is locked")
                                      : QStringLiteral("InsExport: the source names no customer %1"))
                                  .arg(custNo.toString()));
         return result;
     }
-
-    const AutoPNoResult number = AutoPNo(con, sArea, 3);
-    if (!number) {
-        result.error = number.error;
-        return result;
-    }
     // Dated and timed now, as a shipment typed in; completed later by the user, which posts the
-    // stock.
-    if (!detail::execPrepared(
-            con,
-            QStringLiteral("INSERT INTO ExportM (SArea, PNo, CustNo, EDate, ETime, FCharge, "
-                           "Sundries, SOrdNo, SBuyNo, MKind, EComplete) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-            {sArea, number.pno, custNo, SqlDialect::dateValue(con.backend(), QDate::currentDate()),
-             QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), fCharge, sundries,
-             fromOrder ? QVariant(tempNo) : QVariant(), sBuyNo, mKind},
-            result))
-        return result;
-    // The lines as they are, priced and timed as on the source, in its order.
-    if (!detail::copyLines(con, source->detail, sArea, tempNo, shipment->detail, sArea, number.pno,
-                           result))
-        return result;
-    result.pno = number.pno;
+    // stock. The lines go as they are, priced and timed as on the source, in its order.
+    result.pno = detail::makeDocument(
+        con, shipment->kind, sArea,
+        {QStringLiteral("CustNo"), QStringLiteral("ETime"), QStringLiteral("FCharge"),
+         QStringLiteral("Sundries"), QStringLiteral("SOrdNo"), QStringLiteral("SBuyNo"),
+         QStringLiteral("MKind")},
+        {custNo, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
+         sourceRow[4].isNull() ? QVariant(0) : sourceRow[4], sourceRow[5].isNull() ? QVariant(0) : sourceRow[5],
+         fromOrder ? QVariant(tempNo) : QVariant(), sourceRow[6], sourceRow[1].toInt() != 0 ? 1 : 0},
+        source->detail, sArea, tempNo, result);
     return result;
 }
 

@@ -1,12 +1,9 @@
 #include "data/procedures/NetTransfer.h"
 
-#include <QDate>
 #include <QTime>
 
 #include "data/Privileges.h"
 #include "data/Schema.h"
-#include "data/SqlDialect.h"
-#include "data/procedures/AutoPNo.h"
 
 namespace Procedures {
 
@@ -15,25 +12,6 @@ namespace {
 bool isHeadOffice(const QString& area)
 {
     return area.trimmed().compare(Privileges::HeadOffice, Qt::CaseInsensitive) == 0;
-}
-
-/// Reads one row of the source; false with a refusal when there is none.
-bool readSource(Connection& con, const char* procedure, const QString& sql, const QString& table,
-                const QString& sArea, int pno, int columns, QVariantList* values, Status& status)
-{
-    QSqlQuery* q = detail::execPrepared(con, sql, {sArea, pno}, status);
-    if (!q)
-        return false;
-    if (!q->next()) {
-        q->finish();
-        status.error = DbError::refused(
-            QStringLiteral("%1: no %2 %3/%4").arg(QLatin1String(procedure), table, sArea).arg(pno));
-        return false;
-    }
-    for (int i = 0; i < columns; ++i)
-        *values << q->value(i);
-    q->finish();
-    return true;
 }
 
 /// The branch is known to the head office as a customer; false with a refusal when not.
@@ -51,40 +29,15 @@ bool branchIsCustomer(Connection& con, const char* procedure, const QString& sAr
     return known;
 }
 
-/**
- * Makes the document of kind `kind` at branch `area` with the header columns given (SArea, PNo,
- * EDate and EComplete are added) and the lines of the source document, and tells its number.
- */
-bool makeCopy(Connection& con, int kind, const QString& area, const QStringList& columns,
+/// The document made on the other side: its branch and number, or the failure.
+void makeCopy(Connection& con, int kind, const QString& area, const QStringList& columns,
               const QVariantList& values, const QString& sourceLines, const QString& sourceArea,
               int sourcePNo, NetTransferResult& result)
 {
-    const DocKindDef* def = Schema::docKind(kind);
-    const AutoPNoResult number = AutoPNo(con, area, kind);
-    if (!number) {
-        result.error = number.error;
-        return false;
-    }
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    if (!detail::execPrepared(
-            con,
-            QStringLiteral("INSERT INTO %1 (SArea, PNo, EDate, %2, EComplete) "
-                           "VALUES (?, ?, ?, %3, 0)")
-                .arg(def->header, columns.join(QStringLiteral(", ")),
-                     marks.join(QStringLiteral(", "))),
-            QVariantList{area, number.pno,
-                         SqlDialect::dateValue(con.backend(), QDate::currentDate())} +
-                values,
-            result))
-        return false;
-    if (!detail::copyLines(con, sourceLines, sourceArea, sourcePNo, def->detail, area, number.pno,
-                           result))
-        return false;
-    result.sArea = area;
-    result.pno = number.pno;
-    return true;
+    result.pno = detail::makeDocument(con, kind, area, columns, values, sourceLines, sourceArea,
+                                      sourcePNo, result);
+    if (result.pno != 0)
+        result.sArea = area;
 }
 
 NetTransferResult refusal(const QString& text)
@@ -106,7 +59,7 @@ NetTransferResult NetOrder(Connection& con, const QString& sArea, int pno)
         return result;
     const DocKindDef* purchase = Schema::docKind(2);
     QVariantList source;
-    if (!readSource(con, "NetOrder",
+    if (!detail::readDocument(con, "NetOrder",
                     QStringLiteral("SELECT MKind FROM %1 WHERE SArea = ? AND PNo = ?")
                         .arg(purchase->header),
                     purchase->header, sArea, pno, 1, &source, result) ||
@@ -126,7 +79,7 @@ NetTransferResult NetImport(Connection& con, const QString& sArea, int pno)
         return result;
     const DocKindDef* shipment = Schema::docKind(3);
     QVariantList source;
-    if (!readSource(con, "NetImport",
+    if (!detail::readDocument(con, "NetImport",
                     QStringLiteral("SELECT h.CustNo, h.MKind, h.SBuyNo, v.Alliance FROM %1 h "
                                    "LEFT JOIN Vendor v ON v.VNo = h.CustNo "
                                    "WHERE h.SArea = ? AND h.PNo = ?")
@@ -166,7 +119,7 @@ NetTransferResult NetExpRet(Connection& con, const QString& sArea, int pno)
     const DocKindDef* receipt = Schema::docKind(4);
     // The receipt returned from names the head-office shipment when it came over the network.
     QVariantList source;
-    if (!readSource(con, "NetExpRet",
+    if (!detail::readDocument(con, "NetExpRet",
                     QStringLiteral("SELECT h.MKind, r.SExpNo FROM %1 h "
                                    "LEFT JOIN %2 r ON r.SArea = h.SArea AND r.PNo = h.ImpNo "
                                    "WHERE h.SArea = ? AND h.PNo = ?")

@@ -1,7 +1,13 @@
 #include "data/procedures/Procedure.h"
 
+#include <QDate>
+
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include "data/Schema.h"
+#include "data/SqlDialect.h"
+#include "data/procedures/AutoPNo.h"
 
 namespace Procedures {
 
@@ -94,6 +100,51 @@ bool copyLines(Connection& con, const QString& fromTable, const QString& fromAre
             .arg(toTable, fromTable),
         {toArea, toPNo, fromArea, fromPNo}, status);
     return q != nullptr;
+}
+
+bool readDocument(Connection& con, const char* procedure, const QString& sql, const QString& table,
+                  const QString& sArea, int pno, int columns, QVariantList* values, Status& status)
+{
+    QSqlQuery* q = execPrepared(con, sql, {sArea, pno}, status);
+    if (!q)
+        return false;
+    if (!q->next()) {
+        q->finish();
+        status.error = DbError::refused(
+            QStringLiteral("%1: no %2 %3/%4").arg(QLatin1String(procedure), table, sArea).arg(pno));
+        return false;
+    }
+    for (int i = 0; i < columns; ++i)
+        *values << q->value(i);
+    q->finish();
+    return true;
+}
+
+int makeDocument(Connection& con, int kind, const QString& area, const QStringList& columns,
+                 const QVariantList& values, const QString& sourceLines, const QString& sourceArea,
+                 int sourcePNo, Status& status)
+{
+    const DocKindDef* def = Schema::docKind(kind);
+    const AutoPNoResult number = AutoPNo(con, area, kind);
+    if (!number) {
+        status.error = number.error;
+        return 0;
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    if (!execPrepared(con,
+                      QStringLiteral("INSERT INTO %1 (SArea, PNo, EDate, %2, EComplete) "
+                                     "VALUES (?, ?, ?, %3, 0)")
+                          .arg(def->header, columns.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", "))),
+                      QVariantList{area, number.pno,
+                                   SqlDialect::dateValue(con.backend(), QDate::currentDate())} +
+                          values,
+                      status) ||
+        !copyLines(con, sourceLines, sourceArea, sourcePNo, def->detail, area, number.pno, status))
+        return 0;
+    return number.pno;
 }
 
 } // namespace detail

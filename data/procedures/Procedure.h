@@ -90,6 +90,16 @@ ResultSet readAll(QSqlQuery& query, const QStringList& columns);
 /// amount and time, in the source's order. Table names come from Schema::docKind, never from input.
 bool copyLines(Connection& con, const QString& fromTable, const QString& fromArea, int fromPNo,
                const QString& toTable, const QString& toArea, int toPNo, Status& status);
+/// Reads `columns` values of the first row of `sql` run on (sArea, pno); refuses, naming the
+/// procedure and the document of `table`, when there is none.
+bool readDocument(Connection& con, const char* procedure, const QString& sql, const QString& table,
+                  const QString& sArea, int pno, int columns, QVariantList* values, Status& status);
+/// Makes an uncompleted document of `kind` at branch `area`, numbered through AutoPNo and dated
+/// today, with the header columns given and the lines of the source document (copyLines).
+/// Returns its number, 0 with status filled on failure.
+int makeDocument(Connection& con, int kind, const QString& area, const QStringList& columns,
+                 const QVariantList& values, const QString& sourceLines, const QString& sourceArea,
+                 int sourcePNo, Status& status);
 
 } // namespace detail
 } // namespace Procedures
