@@ -4,7 +4,6 @@
 
 #include "data/Privileges.h"
 #include "data/SearchCondition.h"
-#include "data/SqlDialect.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 
@@ -62,15 +61,7 @@ ChangeLog::Outcome ChangeLog::Search(const Criteria& criteria)
     SearchCondition c(backend, QStringLiteral("LogRec"));
     c.addText(QStringLiteral("OPUserC"), criteria.userCode);
     c.addText(QStringLiteral("OPUserN"), criteria.userName);
-    // Whole days on both backends: from the start of the first day up to the start of the day
-    // after the last, which also lets the time index serve the search.
-    const QDate first = criteria.from.isValid() ? criteria.from : criteria.to;
-    const QDate last = criteria.to.isValid() ? criteria.to : criteria.from;
-    if (first.isValid()) {
-        c.add(QStringLiteral("OPDTime >= :dayFrom and OPDTime < :dayAfter"),
-              {{QStringLiteral("dayFrom"), SqlDialect::dateValue(backend, first)},
-               {QStringLiteral("dayAfter"), SqlDialect::dateValue(backend, last.addDays(1))}});
-    }
+    c.addDays(QStringLiteral("OPDTime"), criteria.from, criteria.to);
     if (c.isEmpty()) {
         TDialogs::information(QStringLiteral("請輸入查詢條件"));
         m_canDeleteAll = false;

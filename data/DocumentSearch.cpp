@@ -4,7 +4,6 @@
 
 #include "data/Schema.h"
 #include "data/SearchCondition.h"
-#include "data/SqlDialect.h"
 #include "data/dataset/TDataSet.h"
 
 namespace DocumentSearch {
@@ -73,15 +72,7 @@ bool Apply(TDataSet& header, const DocKindDef& kind, const QString& area, const 
         }
     }
 
-    // Whole days, from the start of the first up to the start of the day after the last, so that
-    // the index on the date serves the search.
-    const QDate first = f.from.isValid() ? f.from : f.to;
-    const QDate last = f.to.isValid() ? f.to : f.from;
-    if (first.isValid()) {
-        c.add(QStringLiteral("%1.EDate >= :dayFrom and %1.EDate < :dayAfter").arg(h),
-              {{QStringLiteral("dayFrom"), SqlDialect::dateValue(backend, first)},
-               {QStringLiteral("dayAfter"), SqlDialect::dateValue(backend, last.addDays(1))}});
-    }
+    c.addDays(h + QStringLiteral(".EDate"), f.from, f.to);
 
     if (f.uncompleted)
         c.add(QStringLiteral("%1.EComplete = 0").arg(h));

@@ -123,6 +123,20 @@ QString SearchCondition::numberCondition(const QString& column, const ColumnDef&
     return ok ? QStringLiteral("%1 = %2").arg(column, bind(number)) : NothingFound;
 }
 
+bool SearchCondition::addDays(const QString& column, const QDate& from, const QDate& to)
+{
+    const QDate first = from.isValid() ? from : to;
+    const QDate last = to.isValid() ? to : from;
+    if (!first.isValid())
+        return false;
+    // From the start of the first day up to the start of the day after the last, so that a
+    // time of day counts and the column's index serves the search.
+    m_parts << QStringLiteral("%1 >= %2 and %1 < %3")
+                   .arg(column, bind(SqlDialect::dateValue(m_backend, first)),
+                        bind(SqlDialect::dateValue(m_backend, last.addDays(1))));
+    return true;
+}
+
 void SearchCondition::add(const QString& fragment, const QVariantMap& values)
 {
     m_parts << fragment;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,9 @@ public:
     /// The condition of one typed text without adding it, its values bound here: for a fragment of
     /// the caller's own (a subquery) passed to add(). Empty when the text is blank.
     QString textCondition(const QString& column, const QString& typed);
+    /// Whole days of a date or time column: one date alone is that day, both are the days from
+    /// the first to the last. False (and nothing added) when neither is valid.
+    bool addDays(const QString& column, const QDate& from, const QDate& to);
     /// A fragment of the caller's own, with :name placeholders not of the form :wN, and their values.
     void add(const QString& fragment, const QVariantMap& values = {});
 

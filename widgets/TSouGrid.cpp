@@ -63,7 +63,8 @@ void TSouGrid::titleClick(int column)
     const QString name = fieldName(column);
     if (name.isEmpty() || !dataSet() || !dataSet()->isActive())
         return;
-    dataSet()->setSort(name + (m_sortFlag ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    dataSet()->setSort(m_sortPrefix + name
+                       + (m_sortFlag ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
     m_sortFlag = !m_sortFlag;
 }
 

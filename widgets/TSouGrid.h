@@ -30,6 +30,9 @@ public:
 
     /// The title click: sorts on the column's field by the grid's flag, then flips it.
     void titleClick(int column);
+    /// Fields the title click sorts by before the clicked one ("SArea,PNo,"), kept in ascending
+    /// order whatever the direction.
+    void setSortPrefix(const QString& prefix) { m_sortPrefix = prefix; }
     bool sortFlag() const { return m_sortFlag; }
     /// The field name of a column, empty when there is none.
     QString fieldName(int column) const;
@@ -43,6 +46,7 @@ private:
     void fitColumns();
 
     TDataSetModel m_model;
+    QString m_sortPrefix;
     bool m_sortFlag = false;
     bool m_following = false;
 };
