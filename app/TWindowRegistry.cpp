@@ -2,6 +2,7 @@
 
 #include "app/TAccMrgFrm.h"
 #include "app/TLogFrm.h"
+#include "documents/TBRStockFrm.h"
 #include "documents/TBuyFrm.h"
 #include "documents/TExpRetFrm.h"
 #include "documents/TExportFrm.h"
@@ -35,6 +36,7 @@ TWindowRegistry TWindowRegistry::programWindows()
     registry.addStarted<TImpRetFrm>(QStringLiteral("ImpRetItem"));
     registry.addStarted<TExportFrm>(QStringLiteral("ExportItem"));
     registry.addStarted<TExpRetFrm>(QStringLiteral("ExpRetItem"));
+    registry.addStarted<TBRStockFrm>(QStringLiteral("BRStockItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TAccMrgFrm(ctx.mainDM, parent);
     });
