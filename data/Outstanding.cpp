@@ -76,9 +76,8 @@ bool Apply(TDataSet& list, List kind, const QString& loginArea, const Criteria& 
 
 bool isDue(const QVariant& preDate, const QDate& today)
 {
-    if (preDate.isNull())
-        return false;
-    const QDate expected = preDate.toDate();
+    // A date as either backend hands it over (SQLite keeps it as text).
+    const QDate expected = SqlDialect::toDateTime(preDate).date();
     return expected.isValid() && today > expected.addDays(-15);
 }
 
