@@ -66,6 +66,7 @@ private slots:
     void refusals();
     void lowestOpenDocument_data() { addKindRows(); }
     void lowestOpenDocument();
+    void twoUsersOnePasses();
 };
 
 void TestInsYet::movesOntoOneDocument()
@@ -176,6 +177,41 @@ void TestInsYet::lowestOpenDocument()
                             .arg(targetLines(kind)))
                  .toInt(),
              2);
+}
+
+void TestInsYet::twoUsersOnePasses()
+{
+    // Two workstations receiving the same stale row: the second waits for the first (here it
+    // gives up waiting), and afterwards finds nothing left to receive.
+    if (!TestDb::postgresAvailable())
+        QSKIP("no PostgreSQL test server");
+    DemoEnv env(Backend::Postgres);
+    writeSource(env, Backend::Postgres, 2);
+    // The receipt is there already, so only the order's lock can make the second one wait.
+    env.exec(QStringLiteral("INSERT INTO ImportM (SArea, PNo, VNo, EDate, SOrdNo, MKind, EComplete) "
+                            "VALUES ('C0', 950, 'V003', ?, 901, 0, 0)"),
+             {SqlDialect::dateValue(Backend::Postgres, QDate(2026, 11, 1))});
+    std::unique_ptr<Connection> other = env.db->connect(QStringLiteral("other"));
+    QVERIFY(other->open());
+    QSqlQuery(other->database()).exec(QStringLiteral("SET lock_timeout = '300ms'"));
+
+    Connection& first = env.dm->MainADOCon;
+    QVERIFY(first.beginWrite());
+    QVERIFY(Procedures::InsYetImp(first, QStringLiteral("C0"), 901, QStringLiteral("BC0301"), 10));
+    {
+        TransactionGuard tx(*other);
+        QVERIFY(tx.begin());
+        QVERIFY(!Procedures::InsYetImp(*other, QStringLiteral("C0"), 901, QStringLiteral("BC0301"), 10));
+    }
+    QVERIFY(first.commit());
+    {
+        TransactionGuard tx(*other);
+        QVERIFY(tx.begin());
+        QVERIFY(!Procedures::InsYetImp(*other, QStringLiteral("C0"), 901, QStringLiteral("BC0301"), 10));
+    }
+    QCOMPARE(env.scalar(QStringLiteral("SELECT SUM(d.Qty) FROM ImpDetail d JOIN ImportM h ON h.SArea = d.SArea "
+                                       "AND h.PNo = d.PNo WHERE h.SOrdNo = 901")).toInt(),
+             10);
 }
 
 QTEST_GUILESS_MAIN(TestInsYet)
