@@ -55,22 +55,25 @@ bool Apply(TDataSet& list, List kind, const QString& loginArea, const Criteria& 
     c.addDays(view + QStringLiteral(".EDate"), criteria.from, criteria.to);
     if (c.isEmpty())
         return false;
-    c.add(QStringLiteral("%1.SArea = :loginArea").arg(view), {{QStringLiteral("loginArea"), loginArea}});
+    c.add(QStringLiteral("%1.SArea = :loginArea").arg(view),
+          {{QStringLiteral("loginArea"), loginArea}});
 
     // A branch code becomes part of a column name only when it is a plain code.
     const bool plainArea = Schema::isValidBranchCode(loginArea);
-    const QString stocks = plainArea ? QStringLiteral("Book.Stock%1 as Stocks,Book.SStock%1 as SafeStock")
-                                           .arg(loginArea)
-                                     : QStringLiteral("NULL as Stocks,NULL as SafeStock");
+    const QString stocks =
+        plainArea
+            ? QStringLiteral("Book.Stock%1 as Stocks,Book.SStock%1 as SafeStock").arg(loginArea)
+            : QStringLiteral("NULL as Stocks,NULL as SafeStock");
     const QString bookCols = kind == List::Purchases
                                  ? QStringLiteral("Book.BookName,Book.Author,Book.ISBN,")
                                  : QStringLiteral("Book.BookName,Book.Author,");
     list.clearParams();
-    c.applyTo(list,
-              QStringLiteral("Select %1.*,%2%3 from %1 Left outer join Book on (%1.BookNo=Book.BookNo) "
-                             "where ")
-                  .arg(view, bookCols, stocks),
-              QStringLiteral(" order by %1.PNo").arg(view));
+    c.applyTo(
+        list,
+        QStringLiteral("Select %1.*,%2%3 from %1 Left outer join Book on (%1.BookNo=Book.BookNo) "
+                       "where ")
+            .arg(view, bookCols, stocks),
+        QStringLiteral(" order by %1.PNo").arg(view));
     return true;
 }
 

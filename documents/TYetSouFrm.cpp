@@ -173,7 +173,8 @@ QWidget* TYetSouFrm::buildListPage()
     row->addWidget(m_selectAllBtn);
     row->addWidget(new TNavigator(&m_source, QStringLiteral("DBNavigator1"), buttons));
     row->addStretch(1);
-    m_convertBtn = Widgets::button(m_settings.convertCaption, m_settings.convertObjectName, buttons);
+    m_convertBtn =
+        Widgets::button(m_settings.convertCaption, m_settings.convertObjectName, buttons);
     connect(m_convertBtn, &QPushButton::clicked, this, [this] { convertSelected(); });
     row->addWidget(m_convertBtn);
     column->addWidget(buttons);

@@ -61,13 +61,14 @@ Status moveOutstanding(Connection& con, const Movement& kind, const QString& sAr
     const int outstanding = q->next() ? q->value(0).toInt() : 0;
     q->finish();
     if (qty > outstanding) {
-        result.error = DbError::refused(QStringLiteral("%1: %2 of %3 asked, %4 outstanding on %5/%6")
-                                            .arg(name)
-                                            .arg(qty)
-                                            .arg(bookNo)
-                                            .arg(outstanding)
-                                            .arg(sArea)
-                                            .arg(pno));
+        result.error =
+            DbError::refused(QStringLiteral("%1: %2 of %3 asked, %4 outstanding on %5/%6")
+                                 .arg(name)
+                                 .arg(qty)
+                                 .arg(bookNo)
+                                 .arg(outstanding)
+                                 .arg(sArea)
+                                 .arg(pno));
         return result;
     }
 
@@ -105,7 +106,8 @@ Status moveOutstanding(Connection& con, const Movement& kind, const QString& sAr
         for (qsizetype i = 0; i < kind.targetExtras.size(); ++i)
             values << header[2 + i];
         values << kind.fixedValues;
-        targetNo = detail::makeDocument(con, target->kind, sArea, columns, values, {}, {}, 0, result);
+        targetNo =
+            detail::makeDocument(con, target->kind, sArea, columns, values, {}, {}, 0, result);
         if (targetNo == 0)
             return result;
     }
@@ -134,9 +136,14 @@ Status InsYetExp(Connection& con, const QString& sArea, int pno, const QString& 
 {
     // The order's SOrdNo is the branch purchase it came from, which the shipment names in SBuyNo.
     return moveOutstanding(con,
-                           {"InsYetExp", 7, 3, QStringLiteral("OrdYetExp"),
-                            {QStringLiteral("SOrdNo")}, {QStringLiteral("SBuyNo")},
-                            {0, 0}, {QStringLiteral("FCharge"), QStringLiteral("Sundries")}},
+                           {"InsYetExp",
+                            7,
+                            3,
+                            QStringLiteral("OrdYetExp"),
+                            {QStringLiteral("SOrdNo")},
+                            {QStringLiteral("SBuyNo")},
+                            {0, 0},
+                            {QStringLiteral("FCharge"), QStringLiteral("Sundries")}},
                            sArea, pno, bookNo, qty);
 }
 

@@ -19,9 +19,18 @@ Move procedureOf(int kind)
     return kind == 2 ? &Procedures::InsYetImp : &Procedures::InsYetExp;
 }
 
-QString targetHeader(int kind) { return kind == 2 ? QStringLiteral("ImportM") : QStringLiteral("ExportM"); }
-QString targetLines(int kind) { return kind == 2 ? QStringLiteral("ImpDetail") : QStringLiteral("ExpDetail"); }
-QString partnerOf(int kind) { return kind == 2 ? QStringLiteral("V003") : QStringLiteral("A0002"); }
+QString targetHeader(int kind)
+{
+    return kind == 2 ? QStringLiteral("ImportM") : QStringLiteral("ExportM");
+}
+QString targetLines(int kind)
+{
+    return kind == 2 ? QStringLiteral("ImpDetail") : QStringLiteral("ExpDetail");
+}
+QString partnerOf(int kind)
+{
+    return kind == 2 ? QStringLiteral("V003") : QStringLiteral("A0002");
+}
 
 /// Source 901 of the kind: 10 of a NT book and 4 of a book in pounds.
 void writeSource(DemoEnv& env, Backend backend, int kind)
@@ -90,23 +99,42 @@ void TestInsYet::movesOntoOneDocument()
     QCOMPARE(targets(env, kind, 901), 1);
     const QString header = targetHeader(kind);
     const QString partner = kind == 2 ? QStringLiteral("VNo") : QStringLiteral("CustNo");
-    QCOMPARE(env.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE SOrdNo = 901").arg(partner, header)).toString(),
+    QCOMPARE(env.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE SOrdNo = 901").arg(partner, header))
+                 .toString(),
              partnerOf(kind));
-    QCOMPARE(env.scalar(QStringLiteral("SELECT EComplete FROM %1 WHERE SOrdNo = 901").arg(header)).toInt(), 0);
-    QVERIFY(!env.scalar(QStringLiteral("SELECT ETime FROM %1 WHERE SOrdNo = 901").arg(header)).toString().isEmpty());
+    QCOMPARE(env.scalar(QStringLiteral("SELECT EComplete FROM %1 WHERE SOrdNo = 901").arg(header))
+                 .toInt(),
+             0);
+    QVERIFY(!env.scalar(QStringLiteral("SELECT ETime FROM %1 WHERE SOrdNo = 901").arg(header))
+                 .toString()
+                 .isEmpty());
     if (kind == 7)
-        QCOMPARE(env.scalar(QStringLiteral("SELECT SBuyNo FROM ExportM WHERE SOrdNo = 901")).toInt(), 55);
-    const QString lines = QStringLiteral("SELECT %3 FROM %1 d JOIN %2 h ON h.SArea = d.SArea AND h.PNo = d.PNo "
-                                         "WHERE h.SOrdNo = 901 AND d.BookNo = ? AND d.Qty = ?")
-                              .arg(targetLines(kind), header);
+        QCOMPARE(
+            env.scalar(QStringLiteral("SELECT SBuyNo FROM ExportM WHERE SOrdNo = 901")).toInt(),
+            55);
+    const QString lines =
+        QStringLiteral("SELECT %3 FROM %1 d JOIN %2 h ON h.SArea = d.SArea AND h.PNo = d.PNo "
+                       "WHERE h.SOrdNo = 901 AND d.BookNo = ? AND d.Qty = ?")
+            .arg(targetLines(kind), header);
     // Priced as the source; the amount is worked out for the quantity moved.
-    QCOMPARE(env.scalar(lines.arg(QStringLiteral("d.UnSum")), {QStringLiteral("BC0301"), 3}).toDouble(), 1008.0);
-    QCOMPARE(env.scalar(lines.arg(QStringLiteral("d.UnSum")), {QStringLiteral("BC0301"), 7}).toDouble(), 2352.0);
-    QCOMPARE(env.scalar(lines.arg(QStringLiteral("d.UnSum")), {QStringLiteral("HA1001"), 3}).toDouble(), 98.91);
-    QCOMPARE(env.scalar(lines.arg(QStringLiteral("d.rate")), {QStringLiteral("HA1001"), 3}).toDouble(), 41.32);
-    QCOMPARE(env.scalar(lines.arg(QStringLiteral("d.ORI_CR")), {QStringLiteral("HA1001"), 3}).toString(),
-             QStringLiteral("GBP"));
-    QCOMPARE(env.scalar(lines.arg(QStringLiteral("d.Price")), {QStringLiteral("BC0301"), 3}).toDouble(), 560.0);
+    QCOMPARE(
+        env.scalar(lines.arg(QStringLiteral("d.UnSum")), {QStringLiteral("BC0301"), 3}).toDouble(),
+        1008.0);
+    QCOMPARE(
+        env.scalar(lines.arg(QStringLiteral("d.UnSum")), {QStringLiteral("BC0301"), 7}).toDouble(),
+        2352.0);
+    QCOMPARE(
+        env.scalar(lines.arg(QStringLiteral("d.UnSum")), {QStringLiteral("HA1001"), 3}).toDouble(),
+        98.91);
+    QCOMPARE(
+        env.scalar(lines.arg(QStringLiteral("d.rate")), {QStringLiteral("HA1001"), 3}).toDouble(),
+        41.32);
+    QCOMPARE(
+        env.scalar(lines.arg(QStringLiteral("d.ORI_CR")), {QStringLiteral("HA1001"), 3}).toString(),
+        QStringLiteral("GBP"));
+    QCOMPARE(
+        env.scalar(lines.arg(QStringLiteral("d.Price")), {QStringLiteral("BC0301"), 3}).toDouble(),
+        560.0);
     // Nothing moves and the source stays open.
     QCOMPARE(env.stock(QStringLiteral("BC0301")), stock);
     QCOMPARE(env.scalar(QStringLiteral("SELECT EComplete FROM %1 WHERE PNo = 901")
@@ -153,7 +181,8 @@ void TestInsYet::refusals()
     QVERIFY(!env.dm->MainADOCon.inTransaction());
 
     // Never outside a transaction.
-    QVERIFY(!procedureOf(kind)(env.dm->MainADOCon, QStringLiteral("C0"), 901, QStringLiteral("HA1001"), 1));
+    QVERIFY(!procedureOf(kind)(env.dm->MainADOCon, QStringLiteral("C0"), 901,
+                               QStringLiteral("HA1001"), 1));
 }
 
 void TestInsYet::lowestOpenDocument()
@@ -166,10 +195,11 @@ void TestInsYet::lowestOpenDocument()
     const QString header = targetHeader(kind);
     const QString partner = kind == 2 ? QStringLiteral("VNo") : QStringLiteral("CustNo");
     for (const auto& [pno, complete] : {std::pair{950, 1}, std::pair{952, 0}, std::pair{951, 0}})
-        env.exec(QStringLiteral("INSERT INTO %1 (SArea, PNo, %2, EDate, SOrdNo, MKind, EComplete) "
-                                "VALUES ('C0', ?, ?, ?, 901, 0, ?)")
-                     .arg(header, partner),
-                 {pno, partnerOf(kind), SqlDialect::dateValue(backend, QDate(2026, 11, 1)), complete});
+        env.exec(
+            QStringLiteral("INSERT INTO %1 (SArea, PNo, %2, EDate, SOrdNo, MKind, EComplete) "
+                           "VALUES ('C0', ?, ?, ?, 901, 0, ?)")
+                .arg(header, partner),
+            {pno, partnerOf(kind), SqlDialect::dateValue(backend, QDate(2026, 11, 1)), complete});
     QVERIFY(move(env, kind, 901, QStringLiteral("BC0301"), 2));
     QVERIFY(move(env, kind, 901, QStringLiteral("HA1001"), 4));
     QCOMPARE(targets(env, kind, 901), 3);
@@ -188,9 +218,10 @@ void TestInsYet::twoUsersOnePasses()
     DemoEnv env(Backend::Postgres);
     writeSource(env, Backend::Postgres, 2);
     // The receipt is there already, so only the order's lock can make the second one wait.
-    env.exec(QStringLiteral("INSERT INTO ImportM (SArea, PNo, VNo, EDate, SOrdNo, MKind, EComplete) "
-                            "VALUES ('C0', 950, 'V003', ?, 901, 0, 0)"),
-             {SqlDialect::dateValue(Backend::Postgres, QDate(2026, 11, 1))});
+    env.exec(
+        QStringLiteral("INSERT INTO ImportM (SArea, PNo, VNo, EDate, SOrdNo, MKind, EComplete) "
+                       "VALUES ('C0', 950, 'V003', ?, 901, 0, 0)"),
+        {SqlDialect::dateValue(Backend::Postgres, QDate(2026, 11, 1))});
     std::unique_ptr<Connection> other = env.db->connect(QStringLiteral("other"));
     QVERIFY(other->open());
     QSqlQuery(other->database()).exec(QStringLiteral("SET lock_timeout = '300ms'"));
@@ -201,17 +232,22 @@ void TestInsYet::twoUsersOnePasses()
     {
         TransactionGuard tx(*other);
         QVERIFY(tx.begin());
-        QVERIFY(!Procedures::InsYetImp(*other, QStringLiteral("C0"), 901, QStringLiteral("BC0301"), 10));
+        QVERIFY(!Procedures::InsYetImp(*other, QStringLiteral("C0"), 901, QStringLiteral("BC0301"),
+                                       10));
     }
     QVERIFY(first.commit());
     {
         TransactionGuard tx(*other);
         QVERIFY(tx.begin());
-        QVERIFY(!Procedures::InsYetImp(*other, QStringLiteral("C0"), 901, QStringLiteral("BC0301"), 10));
+        QVERIFY(!Procedures::InsYetImp(*other, QStringLiteral("C0"), 901, QStringLiteral("BC0301"),
+                                       10));
     }
-    QCOMPARE(env.scalar(QStringLiteral("SELECT SUM(d.Qty) FROM ImpDetail d JOIN ImportM h ON h.SArea = d.SArea "
-                                       "AND h.PNo = d.PNo WHERE h.SOrdNo = 901")).toInt(),
-             10);
+    QCOMPARE(
+        env.scalar(QStringLiteral(
+                       "SELECT SUM(d.Qty) FROM ImpDetail d JOIN ImportM h ON h.SArea = d.SArea "
+                       "AND h.PNo = d.PNo WHERE h.SOrdNo = 901"))
+            .toInt(),
+        10);
 }
 
 QTEST_GUILESS_MAIN(TestInsYet)

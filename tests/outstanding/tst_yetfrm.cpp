@@ -45,13 +45,15 @@ template <typename Frm> struct YetWindow : WindowFixture<Frm>
         grid()->clearSelection();
         for (int r : rows)
             grid()->selectionModel()->select(grid()->dataModel()->index(r, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
     }
     bool resultsEnabled() const
     {
         return this->template child<QPushButton>(QStringLiteral("SelBitBtn"))->isEnabled() &&
                this->template child<QPushButton>(QStringLiteral("PrintBitBtn"))->isEnabled() &&
-               this->template child<QPushButton>(this->frm->settings().convertObjectName)->isEnabled();
+               this->template child<QPushButton>(this->frm->settings().convertObjectName)
+                   ->isEnabled();
     }
     void convert() { this->click(this->frm->settings().convertObjectName); }
 
@@ -61,23 +63,39 @@ template <typename Frm> struct YetWindow : WindowFixture<Frm>
 const QDate ListDay(2004, 1, 10);
 const QString Done = QStringLiteral("轉檔完成");
 
-QString sourceHeader(int kind) { return kind == 2 ? QStringLiteral("BuyM") : QStringLiteral("OrderM"); }
-QString targetHeader(int kind) { return kind == 2 ? QStringLiteral("ImportM") : QStringLiteral("ExportM"); }
-QString targetLines(int kind) { return kind == 2 ? QStringLiteral("ImpDetail") : QStringLiteral("ExpDetail"); }
-QString partnerOf(int kind) { return kind == 2 ? QStringLiteral("V003") : QStringLiteral("A0002"); }
+QString sourceHeader(int kind)
+{
+    return kind == 2 ? QStringLiteral("BuyM") : QStringLiteral("OrderM");
+}
+QString targetHeader(int kind)
+{
+    return kind == 2 ? QStringLiteral("ImportM") : QStringLiteral("ExportM");
+}
+QString targetLines(int kind)
+{
+    return kind == 2 ? QStringLiteral("ImpDetail") : QStringLiteral("ExpDetail");
+}
+QString partnerOf(int kind)
+{
+    return kind == 2 ? QStringLiteral("V003") : QStringLiteral("A0002");
+}
 
 /// A document of the next kind naming `source`, as a user or another workstation made it.
 void handedOver(DemoEnv& env, Backend backend, int kind, int pno, int source, const QString& book,
                 int qty, bool complete)
 {
-    env.exec(QStringLiteral("INSERT INTO %1 (SArea, PNo, %2, EDate, SOrdNo, MKind, EComplete) "
-                            "VALUES ('C0', ?, ?, ?, ?, 0, ?)")
-                 .arg(targetHeader(kind), kind == 2 ? QStringLiteral("VNo") : QStringLiteral("CustNo")),
-             {pno, partnerOf(kind), SqlDialect::dateValue(backend, QDate(2004, 1, 12)), source, complete ? 1 : 0});
-    env.exec(QStringLiteral("INSERT INTO %1 (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum, ETime) "
-                            "VALUES ('C0', ?, ?, 100, ?, 1, 'NT', 1, ?, '09:00:00')")
-                 .arg(targetLines(kind)),
-             {pno, book, qty, qty * 100});
+    env.exec(
+        QStringLiteral("INSERT INTO %1 (SArea, PNo, %2, EDate, SOrdNo, MKind, EComplete) "
+                       "VALUES ('C0', ?, ?, ?, ?, 0, ?)")
+            .arg(targetHeader(kind), kind == 2 ? QStringLiteral("VNo") : QStringLiteral("CustNo")),
+        {pno, partnerOf(kind), SqlDialect::dateValue(backend, QDate(2004, 1, 12)), source,
+         complete ? 1 : 0});
+    env.exec(
+        QStringLiteral(
+            "INSERT INTO %1 (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum, ETime) "
+            "VALUES ('C0', ?, ?, 100, ?, 1, 'NT', 1, ?, '09:00:00')")
+            .arg(targetLines(kind)),
+        {pno, book, qty, qty * 100});
 }
 
 void addKindRows()
@@ -119,16 +137,19 @@ template <typename Frm> void transferTwice(Backend backend, int kind)
     QVERIFY(w.grid()->selectionModel()->selectedRows().isEmpty());
     // One new open document beside the completed one, with what was outstanding.
     QCOMPARE(targets(w.env, kind, 901), 2);
-    QCOMPARE(w.env.scalar(QStringLiteral("SELECT SUM(d.Qty) FROM %1 d JOIN %2 h ON h.SArea = d.SArea "
-                                         "AND h.PNo = d.PNo WHERE h.SOrdNo = 901 AND h.EComplete = 0")
-                              .arg(targetLines(kind), targetHeader(kind)))
-                 .toInt(),
-             10);
+    QCOMPARE(
+        w.env
+            .scalar(QStringLiteral("SELECT SUM(d.Qty) FROM %1 d JOIN %2 h ON h.SArea = d.SArea "
+                                   "AND h.PNo = d.PNo WHERE h.SOrdNo = 901 AND h.EComplete = 0")
+                        .arg(targetLines(kind), targetHeader(kind)))
+            .toInt(),
+        10);
     QCOMPARE(outstanding(w.env, kind, 901, QStringLiteral("BC0301")), 0);
     QCOMPARE(w.env.logCount(), logs + 1);
     QCOMPARE(w.env.scalar("SELECT OPItem FROM LogRec ORDER BY LogNo DESC").toString(),
              kind == 2 ? QStringLiteral("已購未進作業") : QStringLiteral("已訂未出作業"));
-    QCOMPARE(w.env.scalar("SELECT OPKind FROM LogRec ORDER BY LogNo DESC").toString(), QStringLiteral("轉檔"));
+    QCOMPARE(w.env.scalar("SELECT OPKind FROM LogRec ORDER BY LogNo DESC").toString(),
+             QStringLiteral("轉檔"));
     QCOMPARE(w.env.scalar("SELECT OPRemark FROM LogRec ORDER BY LogNo DESC").toString(),
              QStringLiteral("/901/BC0301/901/BC0302"));
     // The list is not read again: the same rows offered twice are refused, and nothing changes.
@@ -137,8 +158,8 @@ template <typename Frm> void transferTwice(Backend backend, int kind)
     w.messages.clear();
     w.click("SelBitBtn");
     w.convert();
-    QCOMPARE(w.messages.texts(),
-             QStringList{kind == 2 ? QStringLiteral("無法轉入進貨檔") : QStringLiteral("無法轉入出貨檔")});
+    QCOMPARE(w.messages.texts(), QStringList{kind == 2 ? QStringLiteral("無法轉入進貨檔")
+                                                       : QStringLiteral("無法轉入出貨檔")});
     QCOMPARE(w.messages.lastKind(), TDialogs::Kind::Error);
     QCOMPARE(lineCount(w.env, kind), lines);
     QCOMPARE(targets(w.env, kind, 901), 2);
@@ -153,8 +174,8 @@ template <typename Frm> void staleSecond(Backend backend, int kind)
 {
     YetWindow<Frm> w(backend);
     w.show();
-    write(w.env, backend, kind, 901, partnerOf(kind), {{QStringLiteral("BC0301"), 560, 10, 0.6}}, {},
-          QStringLiteral("C0"), ListDay);
+    write(w.env, backend, kind, 901, partnerOf(kind), {{QStringLiteral("BC0301"), 560, 10, 0.6}},
+          {}, QStringLiteral("C0"), ListDay);
     write(w.env, backend, kind, 902, partnerOf(kind), {{QStringLiteral("BC0302"), 620, 4, 0.8}}, {},
           QStringLiteral("C0"), ListDay);
     w.searchDay(ListDay);
@@ -165,8 +186,8 @@ template <typename Frm> void staleSecond(Backend backend, int kind)
     const int lines = lineCount(w.env, kind);
     w.messages.clear();
     w.convert();
-    QCOMPARE(w.messages.texts(),
-             QStringList{kind == 2 ? QStringLiteral("無法轉入進貨檔") : QStringLiteral("無法轉入出貨檔")});
+    QCOMPARE(w.messages.texts(), QStringList{kind == 2 ? QStringLiteral("無法轉入進貨檔")
+                                                       : QStringLiteral("無法轉入出貨檔")});
     QCOMPARE(targets(w.env, kind, 901), 0);
     QCOMPARE(lineCount(w.env, kind), lines);
     QCOMPARE(w.env.logCount(), logs);
@@ -244,7 +265,8 @@ void TestYetFrm::dueRows()
     w.type("Edit1", "921");
     w.search();
     QCOMPARE(w.list().recordCount(), 1);
-    const QVariant colour = w.grid()->dataModel()->data(w.grid()->dataModel()->index(0, 2), Qt::ForegroundRole);
+    const QVariant colour =
+        w.grid()->dataModel()->data(w.grid()->dataModel()->index(0, 2), Qt::ForegroundRole);
     QCOMPARE(colour.isValid() && colour.value<QColor>() == QColor(Qt::red), red);
 }
 
@@ -340,8 +362,10 @@ void TestYetFrm::longRemarkCut()
     w.click("SelBitBtn");
     w.convert();
     QCOMPARE(w.messages.texts(), QStringList{Done});
-    QCOMPARE(w.env.scalar("SELECT COUNT(*) FROM ImportM WHERE SOrdNo BETWEEN 931 AND 955").toInt(), 25);
-    const QString remark = w.env.scalar("SELECT OPRemark FROM LogRec ORDER BY LogNo DESC").toString();
+    QCOMPARE(w.env.scalar("SELECT COUNT(*) FROM ImportM WHERE SOrdNo BETWEEN 931 AND 955").toInt(),
+             25);
+    const QString remark =
+        w.env.scalar("SELECT OPRemark FROM LogRec ORDER BY LogNo DESC").toString();
     QCOMPARE(remark.size(), 255);
     QVERIFY(remark.startsWith("/931/BC0301/932/BC0301/"));
     QVERIFY(remark.endsWith(QStringLiteral("…")));
@@ -350,11 +374,12 @@ void TestYetFrm::longRemarkCut()
 void TestYetFrm::jumpSortPrint()
 {
     for (const bool allowed : {false, true}) {
-        YetWindow<TYetImpFrm> w(Backend::Sqlite, YetWindow<TYetImpFrm>::priv(2, allowed ? 'F' : 'N'));
+        YetWindow<TYetImpFrm> w(Backend::Sqlite,
+                                YetWindow<TYetImpFrm>::priv(2, allowed ? 'F' : 'N'));
         w.show();
         QCOMPARE(w.env.dm->LogItem, QStringLiteral("已購未進作業"));
-        write(w.env, Backend::Sqlite, 2, 901, "V003", {{"BC0302", 620, 4, 0.8}, {"BC0301", 560, 2, 0.6}}, {},
-              "C0", ListDay);
+        write(w.env, Backend::Sqlite, 2, 901, "V003",
+              {{"BC0302", 620, 4, 0.8}, {"BC0301", 560, 2, 0.6}}, {}, "C0", ListDay);
         w.searchDay(ListDay);
         w.messages.clear();
         w.grid()->setCurrentIndex(w.grid()->dataModel()->index(0, 2)); // 書籍編號
@@ -365,7 +390,8 @@ void TestYetFrm::jumpSortPrint()
             continue;
         }
         QCOMPARE(w.opened, QStringList{"BookItem"});
-        QCOMPARE(w.env.dm->BookDS.value(0, "BookNo").toString(), w.list().value(0, "BookNo").toString());
+        QCOMPARE(w.env.dm->BookDS.value(0, "BookNo").toString(),
+                 w.list().value(0, "BookNo").toString());
 
         // Title clicks sort by branch and number first, the book ascending, then descending.
         emit w.grid()->horizontalHeader()->sectionClicked(2);
