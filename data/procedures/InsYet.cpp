@@ -21,8 +21,8 @@ struct Movement
     /// partner, MKind, ETime and SOrdNo.
     QStringList sourceExtras;
     QStringList targetExtras;
-    QVariantList fixedValues; ///< values of the target columns that follow targetExtras
-    QStringList fixedColumns;
+    QStringList fixedColumns; ///< target columns of a new document with fixed values
+    QVariantList fixedValues;
 };
 
 Status moveOutstanding(Connection& con, const Movement& kind, const QString& sArea, int pno,
@@ -142,8 +142,8 @@ Status InsYetExp(Connection& con, const QString& sArea, int pno, const QString& 
                             QStringLiteral("OrdYetExp"),
                             {QStringLiteral("SOrdNo")},
                             {QStringLiteral("SBuyNo")},
-                            {0, 0},
-                            {QStringLiteral("FCharge"), QStringLiteral("Sundries")}},
+                            {QStringLiteral("FCharge"), QStringLiteral("Sundries")},
+                            {0, 0}},
                            sArea, pno, bookNo, qty);
 }
 
