@@ -63,9 +63,6 @@ template <typename Frm> struct YetWindow : WindowFixture<Frm>
 const QDate ListDay(2004, 1, 10);
 const QString Done = QStringLiteral("轉檔完成");
 
-{
-    return kind == 2 ? QStringLiteral("BuyM") : QStringLiteral("OrderM");
-}
 QString targetHeader(int kind)
 {
     return kind == 2 ? QStringLiteral("ImportM") : QStringLiteral("ExportM");
