@@ -10,6 +10,8 @@
 #include "documents/TImportFrm.h"
 #include "documents/TOrderFrm.h"
 #include "documents/TQuoteFrm.h"
+#include "documents/TYetExpFrm.h"
+#include "documents/TYetImpFrm.h"
 #include "master/TBookFrm.h"
 #include "master/TClasesFrm.h"
 #include "master/TCustomerFrm.h"
@@ -37,6 +39,8 @@ TWindowRegistry TWindowRegistry::programWindows()
     registry.addStarted<TExportFrm>(QStringLiteral("ExportItem"));
     registry.addStarted<TExpRetFrm>(QStringLiteral("ExpRetItem"));
     registry.addStarted<TBRStockFrm>(QStringLiteral("BRStockItem"));
+    registry.addStarted<TYetImpFrm>(QStringLiteral("YetImpItem"));
+    registry.addStarted<TYetExpFrm>(QStringLiteral("YetExpItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TAccMrgFrm(ctx.mainDM, parent);
     });

@@ -142,9 +142,27 @@ int makeDocument(Connection& con, int kind, const QString& area, const QStringLi
                                    SqlDialect::dateValue(con.backend(), QDate::currentDate())} +
                           values,
                       status) ||
-        !copyLines(con, sourceLines, sourceArea, sourcePNo, def->detail, area, number.pno, status))
+        (!sourceLines.isEmpty() &&
+         !copyLines(con, sourceLines, sourceArea, sourcePNo, def->detail, area, number.pno, status)))
         return 0;
     return number.pno;
+}
+
+bool openDocument(Connection& con, int kind, const QString& area, const QString& sourceColumn,
+                  int sourceNo, int* pno, Status& status)
+{
+    *pno = 0;
+    QSqlQuery* q = execPrepared(con,
+                                QStringLiteral("SELECT PNo FROM %1 WHERE SArea = ? AND %2 = ? "
+                                               "AND EComplete = 0 ORDER BY PNo LIMIT 1")
+                                    .arg(Schema::docKind(kind)->header, sourceColumn),
+                                {area, sourceNo}, status);
+    if (!q)
+        return false;
+    if (q->next())
+        *pno = q->value(0).toInt();
+    q->finish();
+    return true;
 }
 
 } // namespace detail

@@ -95,11 +95,16 @@ bool copyLines(Connection& con, const QString& fromTable, const QString& fromAre
 bool readDocument(Connection& con, const char* procedure, const QString& sql, const QString& table,
                   const QString& sArea, int pno, int columns, QVariantList* values, Status& status);
 /// Makes an uncompleted document of `kind` at branch `area`, numbered through AutoPNo and dated
-/// today, with the header columns given and the lines of the source document (copyLines).
-/// Returns its number, 0 with status filled on failure.
+/// today, with the header columns given and the lines of the source document (copyLines); an
+/// empty `sourceLines` makes it without lines. Returns its number, 0 with status filled on failure.
 int makeDocument(Connection& con, int kind, const QString& area, const QStringList& columns,
                  const QVariantList& values, const QString& sourceLines, const QString& sourceArea,
                  int sourcePNo, Status& status);
+/// The lowest-numbered uncompleted document of `kind` at branch `area` whose `sourceColumn`
+/// holds `sourceNo`, in *pno (0 when there is none); false with status filled when the read fails.
+/// So lines handed over in several calls gather on one document.
+bool openDocument(Connection& con, int kind, const QString& area, const QString& sourceColumn,
+                  int sourceNo, int* pno, Status& status);
 
 } // namespace detail
 } // namespace Procedures

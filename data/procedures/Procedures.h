@@ -11,6 +11,7 @@
 #include "data/procedures/InsImport.h"
 #include "data/procedures/InsLogRec.h"
 #include "data/procedures/InsReturn.h"
+#include "data/procedures/InsYet.h"
 #include "data/procedures/MasterDelete.h"
 #include "data/procedures/NetTransfer.h"
 #include "data/procedures/UpdateStock.h"

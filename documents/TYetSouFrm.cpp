@@ -1,0 +1,312 @@
+#include "documents/TYetSouFrm.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "data/TDialogs.h"
+#include "data/TMainDM.h"
+#include "reports/TReportDM.h"
+#include "widgets/Buttons.h"
+#include "widgets/Jump.h"
+#include "widgets/MdiActivation.h"
+#include "widgets/TEnglishDate.h"
+#include "widgets/TNavigator.h"
+#include "widgets/TSearchBar.h"
+#include "widgets/TSouGrid.h"
+#include "widgets/TStatusStrip.h"
+
+namespace {
+
+const QString NoCondition = QStringLiteral("請輸入查詢條件");
+const QString NotFound = QStringLiteral("查無資料，請重新查詢");
+const QString QueryFailed = QStringLiteral("無法查詢，請檢查網路");
+
+bool isBookNo(const QString& field)
+{
+    return field.compare(QLatin1String("BookNo"), Qt::CaseInsensitive) == 0;
+}
+
+/// The book number on yellow, as in every list of books.
+class BookNoDelegate : public QStyledItemDelegate
+{
+public:
+    explicit BookNoDelegate(TSouGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (isBookNo(m_grid->fieldName(index.column())))
+            option->backgroundBrush = QColor(Qt::yellow);
+    }
+
+private:
+    TSouGrid* m_grid;
+};
+
+} // namespace
+
+TYetSouFrm::TYetSouFrm(const TWindowContext& context, const Settings& settings, QWidget* parent)
+    : QWidget(parent), m_context(context), m_settings(settings),
+      m_list(context.mainDM.MainADOCon, settings.dataSetName), m_source(&m_list)
+{
+    m_list.setReadOnly(true);
+    FormCreate();
+}
+
+TYetSouFrm::~TYetSouFrm() = default;
+
+void TYetSouFrm::setToday(const QDate& today)
+{
+    m_today = today;
+    m_grid->viewport()->update();
+}
+
+QDate TYetSouFrm::today() const
+{
+    return m_today.isValid() ? m_today : QDate::currentDate();
+}
+
+void TYetSouFrm::start()
+{
+    FormActivate();
+}
+
+// --- layout ----------------------------------------------------------------------------------
+
+void TYetSouFrm::FormCreate()
+{
+    setWindowTitle(m_settings.caption);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->addWidget(buildSearchBar());
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->addTab(buildListPage(), m_settings.pageCaption);
+    m_pages->addTab(buildPrintPage(), QStringLiteral("列  印"));
+    root->addWidget(m_pages, 1);
+
+    m_statusStrip = new TStatusStrip(this);
+    m_statusStrip->setObjectName(QStringLiteral("StatusBar1"));
+    root->addWidget(m_statusStrip);
+
+    // The documents' own module browsing only ("0") may not make one from the list.
+    m_convertBtn->setVisible(mainDM().PrivAt(m_settings.convertPrivIndex) != QLatin1Char('0'));
+    enableResults(false);
+    m_pages->setCurrentIndex(0);
+}
+
+QWidget* TYetSouFrm::buildSearchBar()
+{
+    QList<TSearchBar::Field> fields = {
+        {m_settings.numberCaption, QStringLiteral("Edit1")},
+        {m_settings.partyCaption, QStringLiteral("Edit2")},
+    };
+    if (m_settings.customerSearch)
+        fields << TSearchBar::Field{QStringLiteral("客戶編號"), QStringLiteral("Edit3")};
+    m_searchBar = new TSearchBar(fields, this);
+    m_searchBar->setObjectName(QStringLiteral("Panel1"));
+    if (m_settings.customerSearch)
+        m_searchBar->addControl(new QLabel(QStringLiteral("(客戶編號只能單一查詢)"), m_searchBar));
+    m_searchBar->addControl(new QLabel(QStringLiteral("日期起"), m_searchBar));
+    m_fromDate = new TEnglishDate(m_searchBar);
+    m_fromDate->setObjectName(QStringLiteral("EnglishDate1"));
+    m_searchBar->addControl(m_fromDate);
+    m_searchBar->addControl(new QLabel(QStringLiteral("迄"), m_searchBar));
+    m_toDate = new TEnglishDate(m_searchBar);
+    m_toDate->setObjectName(QStringLiteral("EnglishDate2"));
+    m_searchBar->addControl(m_toDate);
+    for (TEnglishDate* date : {m_fromDate, m_toDate})
+        connect(date, &QLineEdit::returnPressed, this, [this] { FindBitBtnClick(); });
+    connect(m_searchBar, &TSearchBar::searchRequested, this, [this] { FindBitBtnClick(); });
+    connect(m_searchBar, &TSearchBar::clearRequested, this, [this] { ClearBitBtnClick(); });
+    return m_searchBar;
+}
+
+QWidget* TYetSouFrm::buildListPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("BasicTabSheet"));
+    auto* column = new QVBoxLayout(page);
+
+    m_grid = new TSouGrid(&m_list, QStringLiteral("DBGrid1"), page);
+    QStringList fields;
+    QStringList titles;
+    for (const Column& c : std::as_const(m_settings.columns)) {
+        fields << c.field;
+        titles << c.title;
+    }
+    m_grid->setColumns(fields, titles);
+    m_grid->setItemDelegate(new BookNoDelegate(m_grid));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setSortPrefix(QStringLiteral("SArea,PNo,"));
+    if (m_settings.dueRows) {
+        m_grid->dataModel()->rowData = [this](const TDataSet& ds, int row, int role) -> QVariant {
+            if (role == Qt::ForegroundRole &&
+                Outstanding::isDue(ds.value(row, QStringLiteral("PreDate")), today()))
+                return QColor(Qt::red);
+            return {};
+        };
+    }
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    connect(m_grid, &TSouGrid::titleClicked, m_grid, &TSouGrid::titleClick);
+    column->addWidget(m_grid, 1);
+
+    auto* buttons = new QWidget(page);
+    buttons->setObjectName(QStringLiteral("Panel3"));
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_selectAllBtn = Widgets::button(QStringLiteral("全選"), QStringLiteral("SelBitBtn"), buttons);
+    connect(m_selectAllBtn, &QPushButton::clicked, this, [this] { SelBitBtnClick(); });
+    row->addWidget(m_selectAllBtn);
+    row->addWidget(new TNavigator(&m_source, QStringLiteral("DBNavigator1"), buttons));
+    row->addStretch(1);
+    m_convertBtn =
+        Widgets::button(m_settings.convertCaption, m_settings.convertObjectName, buttons);
+    connect(m_convertBtn, &QPushButton::clicked, this, [this] { convertSelected(); });
+    row->addWidget(m_convertBtn);
+    column->addWidget(buttons);
+    return page;
+}
+
+QWidget* TYetSouFrm::buildPrintPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("PrintTabSheet"));
+    auto* grid = new QGridLayout(page);
+    m_printBtn = Widgets::button(QStringLiteral("列印"), QStringLiteral("PrintBitBtn"), page);
+    connect(m_printBtn, &QPushButton::clicked, this, [this] { PrintBitBtnClick(); });
+    grid->addWidget(m_printBtn, 0, 0);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+    return page;
+}
+
+void TYetSouFrm::enableResults(bool found)
+{
+    for (QPushButton* b : {m_selectAllBtn, m_convertBtn, m_printBtn})
+        b->setEnabled(found);
+}
+
+// --- activation and closing --------------------------------------------------------------------
+
+void TYetSouFrm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Widgets::followActivation(this, [this] { FormActivate(); });
+}
+
+void TYetSouFrm::FormActivate()
+{
+    mainDM().LogItem = Outstanding::listDef(m_settings.list).logItem;
+}
+
+void TYetSouFrm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TYetSouFrm::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_list.close();
+}
+
+// --- operations --------------------------------------------------------------------------------
+
+void TYetSouFrm::FindBitBtnClick()
+{
+    Outstanding::Criteria c;
+    c.number = m_searchBar->edit(0)->text();
+    c.partyName = m_searchBar->edit(1)->text();
+    if (m_settings.customerSearch)
+        c.custNo = m_searchBar->edit(2)->text();
+    c.from = m_fromDate->date();
+    c.to = m_toDate->date();
+    // A search without a condition leaves the list as it was.
+    if (!Outstanding::Apply(m_list, m_settings.list, mainDM().LoginArea(), c)) {
+        TDialogs::information(NoCondition);
+        return;
+    }
+    if (!m_list.open()) {
+        enableResults(false);
+        m_statusStrip->showStatus(QString());
+        TDialogs::error(QueryFailed);
+        return;
+    }
+    const bool found = !m_list.isEmpty();
+    enableResults(found);
+    if (!found) {
+        m_statusStrip->showStatus(QString());
+        TDialogs::warning(NotFound);
+        return;
+    }
+    m_statusStrip->showStatus(QStringLiteral("資料筆數: ") + QString::number(m_list.recordCount()));
+}
+
+void TYetSouFrm::ClearBitBtnClick()
+{
+    m_searchBar->clear();
+    m_fromDate->setDate(QDate());
+    m_toDate->setDate(QDate());
+}
+
+void TYetSouFrm::SelBitBtnClick()
+{
+    if (!m_list.isActive() || m_list.isEmpty())
+        return;
+    m_grid->selectAll();
+    m_list.first();
+}
+
+QList<int> TYetSouFrm::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TYetSouFrm::convertSelected()
+{
+    FormActivate();
+    if (Outstanding::Transfer(mainDM(), m_settings.list, m_list, selectedRows()))
+        m_grid->clearSelection();
+}
+
+void TYetSouFrm::DBGrid1DblClick()
+{
+    const QModelIndex cell = m_grid->currentIndex();
+    if (!cell.isValid() || !isBookNo(m_grid->fieldName(cell.column())))
+        return;
+    const QString bookNo = cell.data(Qt::DisplayRole).toString().trimmed();
+    if (!bookNo.isEmpty())
+        Jump::toBook(m_context, bookNo);
+}
+
+void TYetSouFrm::PrintBitBtnClick()
+{
+    if (!m_context.reportDM || !m_list.isActive() || m_list.isEmpty())
+        return;
+    m_statusStrip->run([this](ReportProgress* progress) {
+        m_context.reportDM->PrintOutstandingList(m_list, progress, m_toDate->text(),
+                                                 m_fromDate->text(),
+                                                 Outstanding::listDef(m_settings.list).printKind);
+    });
+}
