@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "data/Schema.h"
 #include "data/SearchCondition.h"
 #include "data/SqlDialect.h"
 #include "data/TDialogs.h"
@@ -58,12 +57,7 @@ bool Apply(TDataSet& list, List kind, const QString& loginArea, const Criteria& 
     c.add(QStringLiteral("%1.SArea = :loginArea").arg(view),
           {{QStringLiteral("loginArea"), loginArea}});
 
-    // A branch code becomes part of a column name only when it is a plain code.
-    const bool plainArea = Schema::isValidBranchCode(loginArea);
-    const QString stocks =
-        plainArea
-            ? QStringLiteral("Book.Stock%1 as Stocks,Book.SStock%1 as SafeStock").arg(loginArea)
-            : QStringLiteral("NULL as Stocks,NULL as SafeStock");
+    const QString stocks = TMainDM::StockColsFor(loginArea);
     const QString bookCols = kind == List::Purchases
                                  ? QStringLiteral("Book.BookName,Book.Author,Book.ISBN,")
                                  : QStringLiteral("Book.BookName,Book.Author,");

@@ -170,13 +170,19 @@ bool TMainDM::IsDataSetReadOnly(const QString& dataSetName) const
 
 QString TMainDM::BookColsFor(const QString& area)
 {
-    // The branch code entered the account list from the database; it becomes part of column
-    // names only when it is a plain code.
-    const QString code = Schema::isValidBranchCode(area) ? area : QString();
     return QStringLiteral("Book.BookName,Book.Author,Book.ISBN,Book.BPublisher,Book.VNo,"
                           "Book.NTPrice,Book.BarCode,Book.FPrice,Book.ORI_CR as BOri,Book.PubYear,"
-                          "Book.Edition,Book.Stock")
-           + code + QStringLiteral(" as Stocks,Book.SStock") + code + QStringLiteral(" as SafeStock");
+                          "Book.Edition,")
+           + StockColsFor(area);
+}
+
+QString TMainDM::StockColsFor(const QString& area)
+{
+    // The branch code entered the account list from the database; it becomes part of column
+    // names only when it is a plain code.
+    if (!Schema::isValidBranchCode(area))
+        return QStringLiteral("NULL as Stocks,NULL as SafeStock");
+    return QStringLiteral("Book.Stock%1 as Stocks,Book.SStock%1 as SafeStock").arg(area);
 }
 
 // --- datasets --------------------------------------------------------------------------------------

@@ -84,6 +84,9 @@ public:
     bool IsDataSetReadOnly(const QString& dataSetName) const;
 
     static QString BookColsFor(const QString& area);
+    /// The branch's stock and safety stock of the joined book, as Stocks and SafeStock; nulls
+    /// for a code that cannot be part of a column name.
+    static QString StockColsFor(const QString& area);
     static const QString BaseCaption;
 
     // Working fields set by the windows.

@@ -1,11 +1,9 @@
 #include "data/procedures/InsReturn.h"
 
-#include <QDate>
 #include <QTime>
 
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
-#include "data/procedures/AutoPNo.h"
 
 namespace Procedures {
 
@@ -36,50 +34,23 @@ Status addReturnLine(Connection& con, const ReturnKind& kind, const QString& sAr
 
     // The source stays locked until the caller ends, so two users handing over lines of the
     // same document at once still fill one return.
-    QSqlQuery* q = detail::execPrepared(
-        con,
-        QStringLiteral("SELECT %1, MKind FROM %2 WHERE SArea = ? AND PNo = ?%3")
-            .arg(source->partner, source->header, SqlDialect::forUpdate(con.backend())),
-        {sArea, sourceNo}, result);
-    if (!q)
+    QVariantList header;
+    if (!detail::readDocument(con, kind.procedure,
+                              QStringLiteral("SELECT %1, MKind FROM %2 WHERE SArea = ? AND PNo = ?%3")
+                                  .arg(source->partner, source->header,
+                                       SqlDialect::forUpdate(con.backend())),
+                              source->header, sArea, sourceNo, 2, &header, result))
         return result;
-    if (!q->next()) {
-        q->finish();
-        result.error = DbError::refused(
-            QStringLiteral("%1: no %2 %3/%4").arg(name, source->header, sArea).arg(sourceNo));
-        return result;
-    }
-    const QVariant partner = q->value(0);
-    const int mKind = q->value(1).toInt() != 0 ? 1 : 0;
-    q->finish();
 
-    q = detail::execPrepared(con,
-                             QStringLiteral("SELECT PNo FROM %1 WHERE SArea = ? AND %2 = ? "
-                                            "AND EComplete = 0 ORDER BY PNo LIMIT 1")
-                                 .arg(target->header, kind.sourceColumn),
-                             {sArea, sourceNo}, result);
-    if (!q)
-        return result;
     int pno = 0;
-    if (q->next())
-        pno = q->value(0).toInt();
-    q->finish();
-
+    if (!detail::openDocument(con, target->kind, sArea, kind.sourceColumn, sourceNo, &pno, result))
+        return result;
     if (pno == 0) {
-        const AutoPNoResult number = AutoPNo(con, sArea, target->kind);
-        if (!number) {
-            result.error = number.error;
-            return result;
-        }
-        pno = number.pno;
-        if (!detail::execPrepared(
-                con,
-                QStringLiteral("INSERT INTO %1 (SArea, PNo, %2, EDate, %3, MKind, EComplete) "
-                               "VALUES (?, ?, ?, ?, ?, ?, 0)")
-                    .arg(target->header, target->partner, kind.sourceColumn),
-                {sArea, pno, partner, SqlDialect::dateValue(con.backend(), QDate::currentDate()),
-                 sourceNo, mKind},
-                result))
+        pno = detail::makeDocument(con, target->kind, sArea,
+                                   {target->partner, kind.sourceColumn, QStringLiteral("MKind")},
+                                   {header[0], sourceNo, header[1].toInt() != 0 ? 1 : 0}, {}, {},
+                                   0, result);
+        if (pno == 0)
             return result;
     }
 
@@ -87,14 +58,11 @@ Status addReturnLine(Connection& con, const ReturnKind& kind, const QString& sAr
     const QString time = line.eTime.trimmed().isEmpty()
                              ? QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))
                              : line.eTime;
-    detail::execPrepared(
-        con,
-        QStringLiteral("INSERT INTO %1 (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, "
-                       "UnSum, ETime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(target->detail),
-        {sArea, pno, line.bookNo, line.price, line.qty, line.disc,
-         line.oriCr.isNull() ? QVariant() : QVariant(line.oriCr), line.rate, line.unSum, time},
-        result);
+    detail::insertLine(con, target->detail, sArea, pno,
+                       {line.bookNo, line.price, line.qty, line.disc,
+                        line.oriCr.isNull() ? QVariant() : QVariant(line.oriCr), line.rate,
+                        line.unSum, time},
+                       result);
     return result;
 }
 

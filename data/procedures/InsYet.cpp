@@ -113,14 +113,10 @@ Status moveOutstanding(Connection& con, const Movement& kind, const QString& sAr
     }
 
     // Priced as on the source; the amount is the one line entry gives for the quantity moved.
-    detail::execPrepared(
-        con,
-        QStringLiteral("INSERT INTO %1 (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, "
-                       "UnSum, ETime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(target->detail),
-        {sArea, targetNo, bookNo, price, qty, disc, currency, rate,
-         TMainDM::LineAmount(qty, price, disc, currency.toString()), eTime},
-        result);
+    detail::insertLine(con, target->detail, sArea, targetNo,
+                       {bookNo, price, qty, disc, currency, rate,
+                        TMainDM::LineAmount(qty, price, disc, currency.toString()), eTime},
+                       result);
     return result;
 }
 

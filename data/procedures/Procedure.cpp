@@ -148,6 +148,17 @@ int makeDocument(Connection& con, int kind, const QString& area, const QStringLi
     return number.pno;
 }
 
+bool insertLine(Connection& con, const QString& table, const QString& area, int pno,
+                const QVariantList& values, Status& status)
+{
+    return execPrepared(con,
+                        QStringLiteral("INSERT INTO %1 (SArea, PNo, BookNo, Price, Qty, Disc, "
+                                       "ORI_CR, rate, UnSum, ETime) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                            .arg(table),
+                        QVariantList{area, pno} + values, status) != nullptr;
+}
+
 bool openDocument(Connection& con, int kind, const QString& area, const QString& sourceColumn,
                   int sourceNo, int* pno, Status& status)
 {

@@ -100,6 +100,10 @@ bool readDocument(Connection& con, const char* procedure, const QString& sql, co
 int makeDocument(Connection& con, int kind, const QString& area, const QStringList& columns,
                  const QVariantList& values, const QString& sourceLines, const QString& sourceArea,
                  int sourcePNo, Status& status);
+/// Adds a book line to document `pno` of branch `area` in line table `table`: `values` are its
+/// BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum and ETime, in that order.
+bool insertLine(Connection& con, const QString& table, const QString& area, int pno,
+                const QVariantList& values, Status& status);
 /// The lowest-numbered uncompleted document of `kind` at branch `area` whose `sourceColumn`
 /// holds `sourceNo`, in *pno (0 when there is none); false with status filled when the read fails.
 /// So lines handed over in several calls gather on one document.
