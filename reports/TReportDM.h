@@ -124,7 +124,7 @@ public:
     static QString DocumentTemplate(PrintKind kind, bool foreign);
     static QString DocumentTitle(PrintKind kind);
 
-    // --- quotation forms, foreign purchase order, quotation export, picking list ----------
+    // --- quotation forms, foreign purchase order, quotation export, inquiry, picking list --
     /// A quotation with the discount factor marked up: variant 1 ("Quote2.dot", +0.05, with the
     /// customer's details) or 2 ("Quote3.dot", +0.10, the date only, total in capital numerals).
     /// @p customer is the single-customer lookup holding the quotation's customer.
@@ -150,6 +150,12 @@ public:
     /// the foreign one (`FPrice`) when @p foreign, else `NTPrice`.
     void ExportQuoteToExcel(ReportRecords& lines, ReportProgress* progressBar, bool foreign);
     void ExportQuoteToExcel(TDataSet& lines, ReportProgress* progressBar, bool foreign);
+    /// The price-inquiry answer sheet ("Inquire.dot"): three table rows per line from row 6, the
+    /// clerk's name and the NT$ sum after them. @p customer holds the inquiry's customer.
+    void PrintInquiry(ReportRecords& header, ReportRecords& lines, ReportProgress* progressBar,
+                      ReportRecords& customer);
+    /// The customer is the one `CustDS` holds.
+    void PrintInquiry(TDataSet& header, TDataSet& lines, ReportProgress* progressBar);
     /// The picking list of an order: sorts @p lines by shelf location ("SArea,PNo,Loc ASC"; they
     /// stay so, lines without a location first) and writes one text line per book into
     /// "BookLocation.txt" in the data folder, replacing an earlier list. Tells the user where

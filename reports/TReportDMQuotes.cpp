@@ -1,6 +1,6 @@
 // The quotation window's own outputs: the two marked-up quotation forms and the export of its
-// lines to a workbook; the purchase order window's form for foreign suppliers; and the order
-// window's picking list.
+// lines to a workbook; the purchase order window's form for foreign suppliers; the inquiry
+// window's answer sheet; and the order window's picking list.
 #include <cmath>
 #include <memory>
 
@@ -31,7 +31,7 @@ QString shortest(double value)
     return QString::number(value, 'g', 15);
 }
 
-/// Freight and sundries count in whole dollars.
+/// Freight, sundries and the inquiry sheet's prices and quantities count in whole units.
 double wholeOf(const QVariant& value)
 {
     return value.isNull() ? 0.0 : TMainDM::RoundAmount(value.toDouble(), 0);
@@ -341,6 +341,93 @@ void TReportDM::ExportQuoteToExcel(TDataSet& lines, ReportProgress* progressBar,
 {
     DataSetRecords lineRecords(lines);
     ExportQuoteToExcel(lineRecords, progressBar, foreign);
+}
+
+void TReportDM::PrintInquiry(ReportRecords& header, ReportRecords& lines,
+                             ReportProgress* progressBar, ReportRecords& customer)
+{
+    // Every line takes the three rows of the prepared block from row 6.
+    const int firstRow = 6;
+    const int blockRows = 3;
+    const int lineCount = lines.recordCount();
+    startProgress(progressBar, lineCount + 3);
+    if (!OpenWordTemplate(QStringLiteral("Inquire.dot"))) {
+        setProgress(progressBar, 0);
+        return;
+    }
+    QString title = QStringLiteral("詢價單_") + m_mainDM.LoginArea();
+    try {
+        ControlsDisabled held(lines);
+        title += QLatin1Char('_') + header.text(QStringLiteral("PNo"));
+        WordTable body = m_word->table(1);
+        if (lineCount > 1) {
+            body.repeatRows(firstRow, blockRows, lineCount - 1);
+        } else if (lineCount == 0) {
+            // Without lines the block goes, so the clerk and the sum land in their own rows
+            // rather than over the block's captions.
+            for (int i = 0; i < blockRows; ++i)
+                body.deleteRow(firstRow);
+        }
+        setProgress(progressBar, 2);
+
+        body.setText(1, 3, header.text(QStringLiteral("EDate")));
+        body.setText(2, 3, m_mainDM.AreaName());
+        body.setText(3, 2, customer.text(QStringLiteral("Contact")));
+        body.setText(3, 4,
+                     customer.text(QStringLiteral("CTel")) + QLatin1Char('/') +
+                         customer.text(QStringLiteral("CFax")));
+        body.setText(3, 6,
+                     customer.text(QStringLiteral("CustNo")) + QLatin1Char('/') +
+                         customer.text(QStringLiteral("VIPNo")));
+        body.setText(4, 2, customer.text(QStringLiteral("CustName")));
+        body.setText(4, 4, customer.text(QStringLiteral("Uniform_id")));
+        const QString eMail = customer.text(QStringLiteral("CEmail")).trimmed();
+        body.setText(5, 2,
+                     (eMail.isEmpty() ? QString() : eMail + QLatin1Char('\n')) +
+                         customer.text(QStringLiteral("CAddress")));
+        setProgress(progressBar, 3);
+
+        double sum = 0;
+        int k = 1;
+        int r = firstRow;
+        for (lines.first(); !lines.eof(); lines.next(), ++k, r += blockRows) {
+            body.setNumber(r, 1, k);
+            body.setText(r, 3, lines.text(QStringLiteral("ISBN")));
+            body.setText(r, 5, lines.text(QStringLiteral("Author")));
+            body.setText(r, 7, lines.text(QStringLiteral("BPublisher")));
+            body.setText(r + 1, 3, lines.text(QStringLiteral("BookName")));
+            // A line the head office has not priced yet has no currency: it counts in NT$.
+            const QString currency = lines.text(QStringLiteral("ORI_CR"));
+            const QString upper = currency.trimmed().toUpper();
+            QString price = QStringLiteral("原幣價");
+            if (!upper.isEmpty() && upper != QLatin1String("NT"))
+                price += currency + QStringLiteral("$ ") + lines.text(QStringLiteral("FPrice"));
+            else
+                price += QStringLiteral("NT$ ") + lines.text(QStringLiteral("NTPrice"));
+            price += QStringLiteral(" + 運費NT$ ") + lines.text(QStringLiteral("FCharge"));
+            price += QStringLiteral(" * 數量(") + lines.text(QStringLiteral("Qty"));
+            price += QStringLiteral("本) = 報價");
+            body.setText(r + 2, 2, price);
+            sum += wholeOf(lines.value(QStringLiteral("NTPrice"))) *
+                       wholeOf(lines.value(QStringLiteral("Qty"))) +
+                   wholeOf(lines.value(QStringLiteral("FCharge")));
+            stepProgress(progressBar);
+        }
+        body.setText(r, 3, m_mainDM.LoginName());
+        body.setText(r + 1, 3, FormatF0(sum));
+    } catch (const std::exception& e) {
+        ShowFillError(e);
+    }
+    setProgress(progressBar, 0);
+    FinishWord(title);
+}
+
+void TReportDM::PrintInquiry(TDataSet& header, TDataSet& lines, ReportProgress* progressBar)
+{
+    DataSetRecords headerRecords(header);
+    DataSetRecords lineRecords(lines);
+    DataSetRecords customerRecords(m_mainDM.CustDS);
+    PrintInquiry(headerRecords, lineRecords, progressBar, customerRecords);
 }
 
 QString TReportDM::PickingListPath()

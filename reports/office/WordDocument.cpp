@@ -317,6 +317,21 @@ void WordTable::insertRowsBelow(int rowIndex, int count)
     m_document->forgetRows();
 }
 
+void WordTable::repeatRows(int first, int count, int times)
+{
+    QList<XmlNode> block;
+    for (int i = 0; i < count; ++i)
+        block.append(row(first + i));
+    if (times <= 0 || block.isEmpty())
+        return;
+    XmlNode table = block.first().parent();
+    for (int t = 0; t < times; ++t) {
+        for (const XmlNode& source : block)
+            prepareCopy(table.insertCopyBefore(source, block.first()));
+    }
+    m_document->forgetRows();
+}
+
 void WordTable::deleteRow(int rowIndex)
 {
     XmlNode tr = row(rowIndex);

@@ -40,6 +40,9 @@ public:
 
     /// Inserts @p count empty rows shaped like @p row below it.
     void insertRowsBelow(int row, int count);
+    /// Puts @p times copies of the @p count rows from @p first, texts included, in front of
+    /// them, as pasting copied rows onto the first of them does in Word.
+    void repeatRows(int first, int count, int times);
     void deleteRow(int row);
 
     /// Row rules of the line tables; line k of @p lines is then written in row first + k - 1.
