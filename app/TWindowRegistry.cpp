@@ -7,6 +7,7 @@
 #include "documents/TExportFrm.h"
 #include "documents/TImpRetFrm.h"
 #include "documents/TImportFrm.h"
+#include "documents/TInquireFrm.h"
 #include "documents/TOrderFrm.h"
 #include "documents/TQuoteFrm.h"
 #include "master/TBookFrm.h"
@@ -35,6 +36,7 @@ TWindowRegistry TWindowRegistry::programWindows()
     registry.addStarted<TImpRetFrm>(QStringLiteral("ImpRetItem"));
     registry.addStarted<TExportFrm>(QStringLiteral("ExportItem"));
     registry.addStarted<TExpRetFrm>(QStringLiteral("ExpRetItem"));
+    registry.addStarted<TInquireFrm>(QStringLiteral("InquireItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TAccMrgFrm(ctx.mainDM, parent);
     });
