@@ -70,7 +70,11 @@ TInquireFrm::TInquireFrm(const TWindowContext& context, QWidget* parent)
     FormCreate();
 }
 
-TInquireFrm::~TInquireFrm() = default;
+TInquireFrm::~TInquireFrm()
+{
+    // The focus leaves the children while QWidget takes them down, after this part is gone.
+    disconnect(m_focusLink);
+}
 
 void TInquireFrm::start()
 {
@@ -109,7 +113,7 @@ void TInquireFrm::FormCreate()
     applyPrivileges();
     connect(&m_masterSource, &TDataSource::stateChanged, this,
             [this](TDataSet::State state) { MasterDSouStateChange(state); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    m_focusLink = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         // Only moves between this window's own controls: a message box over it neither leaves
         // nor enters the line area.
         if (isInside(now, m_linePages) && !isInside(old, m_linePages) && isInside(old, this))

@@ -122,6 +122,7 @@ private:
     QPushButton* m_netBtn = nullptr;
     QList<QPushButton*> m_lineButtons;
     TStatusStrip* m_statusStrip = nullptr;
+    QMetaObject::Connection m_focusLink;
     bool m_started = false;
     bool m_closed = false;
 };
