@@ -195,6 +195,12 @@ void TestInquireFrm::roundTrip()
                  .toDouble(),
              25.5);
     QCOMPARE(logged(env, QStringLiteral("C1/%1/網路傳回").arg(head)), 1);
+    // A manager reopens the answered inquiry.
+    w.messages.clear();
+    w.messages.answer({true});
+    press(child<QPushButton>(office, QStringLiteral("CCBitBtn")));
+    QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("確定取消完成？")});
+    QCOMPARE(env.scalar(QStringLiteral("SELECT EComplete FROM InquireM WHERE PNo = ?"), {head}).toInt(), 0);
     office.FormClose();
 }
 
@@ -341,7 +347,11 @@ void TestInquireFrm::branchRules()
     DemoEnv& env = w.env;
     w.show();
     const int inquiries = env.scalar(QStringLiteral("SELECT COUNT(*) FROM SubInquireM")).toInt();
+    // Browsing, the lines are not typed into.
     QVERIFY(!child(frm, QStringLiteral("DPostBitBtn"))->isEnabled());
+    QVERIFY(frm.lines().recordCount() > 0);
+    type(frm, QStringLiteral("Author"), QStringLiteral("X"));
+    QCOMPARE(frm.lines().state(), TDataSet::State::Browse);
 
     // No customer: not saved, also not by entering the lines.
     w.click(QStringLiteral("InsertBitBtn"));
@@ -378,6 +388,19 @@ void TestInquireFrm::branchRules()
     // 列印 prints the current inquiry, and asks for one when none is listed.
     w.click(QStringLiteral("PntBitBtn"));
     QCOMPARE(w.desktop.opened.size(), 1);
+    w.click(QStringLiteral("BitBtn1"));
+    QCOMPARE(w.opened, QStringList{QStringLiteral("CustomerItem")});
+    QCOMPARE(env.dm->CustomerDS.fieldByName(QStringLiteral("CustNo")).asString(), QStringLiteral("B0001"));
+    // Deleted after the question, with its lines.
+    const int pno = int(frm.header().fieldByName(QStringLiteral("PNo")).asInteger());
+    w.messages.clear();
+    w.messages.answer({true});
+    w.click(QStringLiteral("DelBitBtn"));
+    QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("確定刪除詢價作業及相關資料？")});
+    QCOMPARE(env.scalar(QStringLiteral("SELECT COUNT(*) FROM SubInqDetail WHERE SArea = 'C1' AND PNo = ?"), {pno})
+                 .toInt(),
+             0);
+    QCOMPARE(env.scalar(QStringLiteral("SELECT COUNT(*) FROM SubInquireM")).toInt(), inquiries);
     QVERIFY(!find(frm, 99999));
     w.messages.clear();
     w.click(QStringLiteral("PntBitBtn"));
