@@ -8,6 +8,7 @@
 #include "documents/TExportFrm.h"
 #include "documents/TImpRetFrm.h"
 #include "documents/TImportFrm.h"
+#include "documents/TInquireFrm.h"
 #include "documents/TOrderFrm.h"
 #include "documents/TQuoteFrm.h"
 #include "documents/TYetExpFrm.h"
@@ -41,6 +42,7 @@ TWindowRegistry TWindowRegistry::programWindows()
     registry.addStarted<TBRStockFrm>(QStringLiteral("BRStockItem"));
     registry.addStarted<TYetImpFrm>(QStringLiteral("YetImpItem"));
     registry.addStarted<TYetExpFrm>(QStringLiteral("YetExpItem"));
+    registry.addStarted<TInquireFrm>(QStringLiteral("InquireItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TAccMrgFrm(ctx.mainDM, parent);
     });

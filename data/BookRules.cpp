@@ -26,6 +26,15 @@ QString SubjectOf(const QString& bookNo)
     return bookNo;
 }
 
+QList<std::pair<QString, QVariant>> StartingValues()
+{
+    return {{QStringLiteral("KDiscount"), QStringLiteral("A")},
+            {QStringLiteral("NTPrice"), 0},
+            {QStringLiteral("FPrice"), 0},
+            {QStringLiteral("EKind"), false},
+            {QStringLiteral("ORI_CR"), QStringLiteral("NT")}};
+}
+
 namespace {
 
 /// The stock of one company's column in the current row; false when there is no such column or

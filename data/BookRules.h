@@ -1,9 +1,12 @@
 #pragma once
 
+#include <utility>
+
 #include <QChar>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class TDataSet;
 
@@ -16,6 +19,10 @@ namespace BookRules {
 /// The subject implied by a book number: the text before a dash found within the first six
 /// characters ("MED-0012" -> "MED"), otherwise the whole number.
 QString SubjectOf(const QString& bookNo);
+
+/// The values a new book starts with, column by column, wherever a book is made (the book window,
+/// an inquiry answered into the catalogue): discount class A, no prices, an NT price, own edition.
+QList<std::pair<QString, QVariant>> StartingValues();
 
 /// A company of the group whose stock columns the book table holds.
 struct Company

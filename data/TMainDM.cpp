@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "data/BookRules.h"
 #include "data/DbConfig.h"
 #include "data/PartnerRules.h"
 #include "data/Schema.h"
@@ -644,6 +645,7 @@ void TMainDM::AttachRules()
         AttachMasterRules(*ds);
     AttachClasesRules();
     AttachRateRules();
+    AttachInquiryRules();
 
     // Charges left empty count as nothing, before anything else of the save.
     ExportDS.beforePost = [](TDataSet& ds) {
@@ -926,11 +928,8 @@ void TMainDM::AttachFieldRules()
         PartnerRules::applyStartingValues(d, PartnerRules::Side::Supplier, m_loginArea);
     };
     BookDS.onNewRecord = [](TDataSet& d) {
-        d.fieldByName(QStringLiteral("KDiscount")).setValue(QStringLiteral("A"));
-        d.fieldByName(QStringLiteral("NTPrice")).setValue(0);
-        d.fieldByName(QStringLiteral("FPrice")).setValue(0);
-        d.fieldByName(QStringLiteral("EKind")).setValue(false);
-        d.fieldByName(QStringLiteral("ORI_CR")).setValue(QStringLiteral("NT"));
+        for (const auto& [column, value] : BookRules::StartingValues())
+            d.fieldByName(column).setValue(value);
     };
     RateDS.onNewRecord = [](TDataSet& d) { d.fieldByName(QStringLiteral("rate")).setValue(1); };
     UserDS.onNewRecord = [this](TDataSet& d) {

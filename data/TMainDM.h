@@ -231,6 +231,8 @@ private:
     void AttachClasesRules();
     void AttachRateRules();
     void AttachBRStockRules();
+    /// The price inquiries' header and line rules (InquiryRules.cpp).
+    void AttachInquiryRules();
     void AttachCustomerRules();
     void AttachFieldRules();
     void AttachLineRules();

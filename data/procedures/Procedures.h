@@ -13,6 +13,7 @@
 #include "data/procedures/InsReturn.h"
 #include "data/procedures/InsYet.h"
 #include "data/procedures/MasterDelete.h"
+#include "data/procedures/NetInquiry.h"
 #include "data/procedures/NetTransfer.h"
 #include "data/procedures/UpdateStock.h"
 #include "data/procedures/VendorDetail.h"
