@@ -133,6 +133,7 @@ bool ExcelWorkbook::open(const QString& path, QString* error)
 {
     m_sharedStrings.clear();
     m_dateStyles.clear();
+    m_rowHint = XmlNode();
     m_stylesName.clear();
     if (!m_package.load(path, error))
         return false;
@@ -273,15 +274,22 @@ XmlNode ExcelWorkbook::findRow(int row, bool create)
     if (row < 1 || row > 1048576)
         throw OfficeError(QStringLiteral("要求的列不存在：第%1列").arg(row));
     XmlNode data = m_sheet.root().child("sheetData");
-    for (XmlNode r = data.child("row"); r; r = r.nextSibling()) {
+    // Reports write row after row: start from the row found last when it lies above.
+    XmlNode start = data.child("row");
+    if (m_rowHint && m_rowHint.attribute("r").toInt() <= row)
+        start = m_rowHint;
+    for (XmlNode r = start; r; r = r.nextSibling()) {
         const int number = r.attribute("r").toInt();
-        if (number == row)
+        if (number == row) {
+            m_rowHint = r;
             return r;
+        }
         if (number > row) {
             if (!create)
                 return {};
             XmlNode rowNode = data.insertChildBefore("row", r);
             rowNode.setAttribute("r", QString::number(row));
+            m_rowHint = rowNode;
             return rowNode;
         }
     }
@@ -289,6 +297,7 @@ XmlNode ExcelWorkbook::findRow(int row, bool create)
         return {};
     XmlNode rowNode = data.appendChild("row");
     rowNode.setAttribute("r", QString::number(row));
+    m_rowHint = rowNode;
     return rowNode;
 }
 
@@ -520,56 +529,59 @@ void ExcelWorkbook::insertRowsBelow(int row, int count)
     if (row + count > 1048576)
         throw OfficeError(QStringLiteral("要求的列不存在：第%1列").arg(row + count));
     shiftRows(row + 1, count);
-    const XmlNode source = findRow(row, false);
-    if (!source)
+    if (!findRow(row, false))
         return; // an unformatted row: the new rows are unformatted too
-    for (int n = 1; n <= count; ++n)
-        copyRowFormats(row, row + n, row + n);
+    copyRowFormats(row, row + 1, row + count);
 }
 
 void ExcelWorkbook::deleteRow(int row)
 {
-    if (const XmlNode node = findRow(row, false))
+    if (const XmlNode node = findRow(row, false)) {
+        m_rowHint = XmlNode();
         m_sheet.root().child("sheetData").removeChild(node);
+    }
     shiftRows(row + 1, -1);
 }
 
 void ExcelWorkbook::copyRowFormats(int sourceRow, int firstRow, int lastRow)
 {
     const XmlNode source = findRow(sourceRow, false);
+    QHash<int, QString> styles; // column -> style of the source's cells
+    QStringList rowAttributes;
+    static const char* const kRowFormat[] = {"s", "customFormat", "ht", "customHeight"};
+    QString rowStyle;
+    if (source) {
+        for (const XmlNode& c : source.children("c"))
+            styles.insert(columnOf(c.attribute("r")), c.attribute("s"));
+        for (const char* name : kRowFormat)
+            rowAttributes << source.attribute(name);
+        // Cells the source lacks take its row style, or none.
+        if (source.attribute("customFormat") == QLatin1String("1"))
+            rowStyle = source.attribute("s");
+    }
     for (int row = firstRow; row <= lastRow; ++row) {
         if (row == sourceRow)
             continue;
         if (!source && !findRow(row, false))
             continue;
         XmlNode target = findRow(row, true);
-        for (const char* name : {"s", "customFormat", "ht", "customHeight"}) {
-            const QString value = source ? source.attribute(name) : QString();
+        for (int i = 0; i < 4; ++i) {
+            const QString value = source ? rowAttributes.at(i) : QString();
             if (value.isEmpty())
-                target.removeAttribute(name);
+                target.removeAttribute(kRowFormat[i]);
             else
-                target.setAttribute(name, value);
+                target.setAttribute(kRowFormat[i], value);
         }
-        // Cells the source lacks take its row style, or none.
-        const QString rowStyle = source && source.attribute("customFormat") == QLatin1String("1")
-                                     ? source.attribute("s")
-                                     : QString();
         for (XmlNode c : target.children("c")) {
-            const int column = columnOf(c.attribute("r"));
-            const XmlNode from = findCell(sourceRow, column, false);
-            const QString style = from ? from.attribute("s") : rowStyle;
+            const QString style = styles.value(columnOf(c.attribute("r")), rowStyle);
             if (style.isEmpty())
                 c.removeAttribute("s");
             else
                 c.setAttribute("s", style);
         }
-        if (!source)
-            continue;
-        for (const XmlNode& from : source.children("c")) {
-            const QString style = from.attribute("s");
-            if (style.isEmpty())
-                continue;
-            findCell(row, columnOf(from.attribute("r")), true).setAttribute("s", style);
+        for (auto it = styles.constBegin(); it != styles.constEnd(); ++it) {
+            if (!it.value().isEmpty())
+                findCell(row, it.key(), true).setAttribute("s", it.value());
         }
     }
 }

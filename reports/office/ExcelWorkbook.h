@@ -89,6 +89,7 @@ private:
     XmlPart m_styles;
     QStringList m_sharedStrings;
     QHash<int, int> m_dateStyles; ///< style index -> the same style with a date format
+    mutable XmlNode m_rowHint;    ///< the row found last, where the next search starts
 };
 
 } // namespace office
