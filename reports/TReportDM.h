@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "reports/RecordTable.h"
 #include "reports/ReportDesktop.h"
 #include "reports/ReportProgress.h"
 #include "reports/ReportRecords.h"
@@ -25,6 +26,9 @@ enum class PrintKind {
     Shipment = 6,
     SalesReturn = 7,
 };
+
+/// Which side a write-off settles: payables to suppliers or receivables from customers.
+enum class WriteOffSide { Payables, Receivables };
 
 /// Whose name and address head a printed document.
 enum class PartnerSide { Customer = 1, Supplier = 2 };
@@ -202,6 +206,45 @@ public:
                               const QString& endText, const QString& startText, int kind);
     void PrintStockAdjustment(ReportRecords& records, ReportProgress* progressBar);
     void PrintStockAdjustment(TDataSet& dataSet, ReportProgress* progressBar);
+
+    // --- settlement workbooks --------------------------------------------------------------
+    /// "ImpWOff.xlt" or "ExpWOff.xlt".
+    static QString WriteOffTemplate(WriteOffSide side);
+    /// A write-off into its workbook: the branch's letterhead in the right page header, the
+    /// partner and the document's figures at the top, one row per line from row 7 (newest
+    /// source date first, then by source and number) formatted like row 8, and the clerk two
+    /// rows below the last line. @p header holds the document (`PNo`, `VNo` or `CustNo`,
+    /// `BDate`, `EDate`, `POff`, `Remark`), @p lines its lines with their open amount `OffPay`,
+    /// @p totals `SumSPay` and `SumOff`, @p payResult the balance after the allowance, and
+    /// @p partner the supplier (`VName`, `Contact`, `VAddress`, `VTel`, `VFax`) or customer
+    /// (`CustName`, `Contact`, `CAddress`, `CTel`, `CFax`). The window checks that a document
+    /// is current.
+    void PrintWriteOff(WriteOffSide side, ReportRecords& header, ReportRecords& lines,
+                       ReportRecords& totals, const QVariant& payResult, ReportRecords& partner,
+                       ReportProgress* progressBar);
+    /// The same from the write-off window's header, lines and totals (IWOffDS, IWOffDDS,
+    /// IWOffTDS or the EWOff ones): the totals are read again, the balance is
+    /// TMainDM::PayResult and the partner the one `VenDS` or `CustDS` holds.
+    void PrintWriteOff(WriteOffSide side, TDataSet& header, TDataSet& lines, TDataSet& totals,
+                       ReportProgress* progressBar);
+    /// The counter's day sheet ("Counter.xlt"): the branch and the document number in the left
+    /// page header, the date and remark in row 3, one row per line from row 5 by entry time
+    /// with its formula in column S, the day's totals in the template's total row, and the
+    /// branch's open receivables three rows below with their totals and the day's cash
+    /// formulas (which read the opening cash the user keeps in Q1). @p header holds `PNo`,
+    /// `EDate` and `Remark`; @p lines `ETime`, `BookNo`, `BookName`, `BPublisher`, `PubYear`,
+    /// `Edition`, `NTPrice`, `Qty`, `KDiscount`, `EKind`, `UnSum` and `Remark`; @p receivables
+    /// the rows OpenReceivables gives. The window checks that a document is current.
+    void PrintCounterDay(ReportRecords& header, ReportRecords& lines, ReportRecords& receivables,
+                         ReportProgress* progressBar);
+    /// The same from `CounterMDS` (read again unless it is being edited) and the day's lines as
+    /// the counter window lists them (its query adds `Book.KDiscount` and `Book.EKind`); the
+    /// receivables are read for the signed-in branch.
+    void PrintCounterDay(TDataSet& header, TDataSet& lines, ReportProgress* progressBar);
+    /// The lines of the branch's open receivable write-offs, by customer, source and number:
+    /// `SKind`, `SNo`, `CustName`, `OffMoney`, `YetMoney` (still open after this payment) and
+    /// `Remark`. The branch is a bound value. On failure @p error holds the database's text.
+    RecordTable OpenReceivables(QString* error);
 
 private:
     QString SaveAndHandOver(const QString& title, const QString& suffix, bool word);
