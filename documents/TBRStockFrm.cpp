@@ -118,16 +118,7 @@ QWidget* TBRStockFrm::buildSearchBar()
                                   {QStringLiteral("使用者名稱"), QStringLiteral("Edit2")}},
                                  this);
     m_searchBar->setObjectName(QStringLiteral("Panel1"));
-    m_searchBar->addControl(new QLabel(QStringLiteral("日期起"), m_searchBar));
-    m_fromDate = new TEnglishDate(m_searchBar);
-    m_fromDate->setObjectName(QStringLiteral("EnglishDate1"));
-    m_searchBar->addControl(m_fromDate);
-    m_searchBar->addControl(new QLabel(QStringLiteral("迄"), m_searchBar));
-    m_toDate = new TEnglishDate(m_searchBar);
-    m_toDate->setObjectName(QStringLiteral("EnglishDate2"));
-    m_searchBar->addControl(m_toDate);
-    for (TEnglishDate* date : {m_fromDate, m_toDate})
-        connect(date, &QLineEdit::returnPressed, this, [this] { FindBitBtnClick(); });
+    m_searchBar->addDateRange();
     connect(m_searchBar, &TSearchBar::searchRequested, this, [this] { FindBitBtnClick(); });
     connect(m_searchBar, &TSearchBar::clearRequested, this, [this] { ClearBitBtnClick(); });
     return m_searchBar;
@@ -266,7 +257,7 @@ void TBRStockFrm::FindBitBtnClick()
     SearchCondition c(m_dataSet.connection().backend(), QStringLiteral("BRStock"));
     c.addText(QStringLiteral("BRStock.BookNo"), m_searchBar->edit(0)->text());
     c.addText(QStringLiteral("UserPass.UsName"), m_searchBar->edit(1)->text());
-    c.addDays(QStringLiteral("BRStock.EDate"), m_fromDate->date(), m_toDate->date());
+    c.addDays(QStringLiteral("BRStock.EDate"), m_searchBar->fromDate()->date(), m_searchBar->toDate()->date());
     if (c.isEmpty()) {
         TDialogs::information(NoCondition);
         return;
@@ -291,8 +282,6 @@ void TBRStockFrm::FindBitBtnClick()
 void TBRStockFrm::ClearBitBtnClick()
 {
     m_searchBar->clear();
-    m_fromDate->setDate(QDate());
-    m_toDate->setDate(QDate());
 }
 
 // --- editing -----------------------------------------------------------------------------------

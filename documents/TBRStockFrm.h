@@ -23,7 +23,6 @@ class QPushButton;
 class QTabWidget;
 class TDBEditNew;
 class TDBSpinEdit;
-class TEnglishDate;
 class TMainDM;
 class TSearchBar;
 class TSouGrid;
@@ -78,8 +77,6 @@ private:
     TDataSource m_source;
 
     TSearchBar* m_searchBar = nullptr;
-    TEnglishDate* m_fromDate = nullptr;
-    TEnglishDate* m_toDate = nullptr;
     QTabWidget* m_pages = nullptr;
     TDBEditNew* m_bookEdit = nullptr;
     TDBSpinEdit* m_qtyEdit = nullptr;

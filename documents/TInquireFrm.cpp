@@ -129,19 +129,8 @@ QWidget* TInquireFrm::buildSearchBar()
                                   {QStringLiteral("詢價單號"), QStringLiteral("Edit2")}},
                                  this);
     m_searchBar->setObjectName(QStringLiteral("Panel1"));
-    m_searchBar->addControl(new QLabel(QStringLiteral("日期起"), m_searchBar));
-    m_fromDate = new TEnglishDate(m_searchBar);
-    m_fromDate->setObjectName(QStringLiteral("EnglishDate1"));
-    m_searchBar->addControl(m_fromDate);
-    m_searchBar->addControl(new QLabel(QStringLiteral("迄"), m_searchBar));
-    m_toDate = new TEnglishDate(m_searchBar);
-    m_toDate->setObjectName(QStringLiteral("EnglishDate2"));
-    m_searchBar->addControl(m_toDate);
-    m_openOnly = new QCheckBox(QStringLiteral("未完成"), m_searchBar);
-    m_openOnly->setObjectName(QStringLiteral("CheckBox1"));
-    m_searchBar->addControl(m_openOnly);
-    for (TEnglishDate* date : {m_fromDate, m_toDate})
-        connect(date, &QLineEdit::returnPressed, this, [this] { FindBitBtnClick(); });
+    m_searchBar->addDateRange();
+    m_searchBar->addOpenOnly();
     connect(m_searchBar, &TSearchBar::searchRequested, this, [this] { FindBitBtnClick(); });
     connect(m_searchBar, &TSearchBar::clearRequested, this, [this] { ClearBitBtnClick(); });
     return m_searchBar;
@@ -416,9 +405,9 @@ void TInquireFrm::FindBitBtnClick()
     Inquiries::Fields f;
     f.custNo = m_searchBar->edit(0)->text();
     f.number = m_searchBar->edit(1)->text();
-    f.from = m_fromDate->date();
-    f.to = m_toDate->date();
-    f.uncompleted = m_openOnly->isChecked();
+    f.from = m_searchBar->fromDate()->date();
+    f.to = m_searchBar->toDate()->date();
+    f.uncompleted = m_searchBar->openOnly()->isChecked();
     if (!Inquiries::Search(mainDM(), header(), f)) {
         TDialogs::information(NoCondition);
         return;
@@ -438,9 +427,6 @@ void TInquireFrm::FindBitBtnClick()
 void TInquireFrm::ClearBitBtnClick()
 {
     m_searchBar->clear();
-    m_fromDate->setDate(QDate());
-    m_toDate->setDate(QDate());
-    m_openOnly->setChecked(false);
 }
 
 // --- the header --------------------------------------------------------------------------------

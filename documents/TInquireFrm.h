@@ -26,12 +26,10 @@
 #include "data/dataset/TDataSource.h"
 #include "widgets/TWindowContext.h"
 
-class QCheckBox;
 class QPushButton;
 class QTabWidget;
 class TBoundMemo;
 class TDBEditNew;
-class TEnglishDate;
 class TMainDM;
 class TSearchBar;
 class TSouGrid;
@@ -104,9 +102,6 @@ private:
     TDataSource m_customerSource;
 
     TSearchBar* m_searchBar = nullptr;
-    TEnglishDate* m_fromDate = nullptr;
-    TEnglishDate* m_toDate = nullptr;
-    QCheckBox* m_openOnly = nullptr;
     QTabWidget* m_pages = nullptr;
     QTabWidget* m_linePages = nullptr;
     TDBEditNew* m_custEdit = nullptr;

@@ -266,19 +266,8 @@ QWidget* TTranSouFrm::buildSearchBar()
                                     QStringLiteral("Edit%1").arg(4 + i)};
     m_searchBar = new TSearchBar(fields, this);
     m_searchBar->setObjectName(QStringLiteral("Panel1"));
-    m_searchBar->addControl(new QLabel(QStringLiteral("日期起"), m_searchBar));
-    m_fromDate = new TEnglishDate(m_searchBar);
-    m_fromDate->setObjectName(QStringLiteral("EnglishDate1"));
-    m_searchBar->addControl(m_fromDate);
-    m_searchBar->addControl(new QLabel(QStringLiteral("迄"), m_searchBar));
-    m_toDate = new TEnglishDate(m_searchBar);
-    m_toDate->setObjectName(QStringLiteral("EnglishDate2"));
-    m_searchBar->addControl(m_toDate);
-    m_openOnly = new QCheckBox(QStringLiteral("未完成"), m_searchBar);
-    m_openOnly->setObjectName(QStringLiteral("CheckBox1"));
-    m_searchBar->addControl(m_openOnly);
-    for (TEnglishDate* date : {m_fromDate, m_toDate})
-        connect(date, &QLineEdit::returnPressed, this, [this] { FindBitBtnClick(); });
+    m_searchBar->addDateRange();
+    m_searchBar->addOpenOnly();
     connect(m_searchBar, &TSearchBar::searchRequested, this, [this] { FindBitBtnClick(); });
     connect(m_searchBar, &TSearchBar::clearRequested, this, [this] { ClearBitBtnClick(); });
     return m_searchBar;
@@ -668,9 +657,9 @@ void TTranSouFrm::FindBitBtnClick()
     for (int i = 0; i < m_settings.searchExtras.size(); ++i)
         f.extras << DocumentSearch::Extra{m_settings.searchExtras.at(i).column,
                                           searchEdit(3 + i)->text()};
-    f.from = m_fromDate->date();
-    f.to = m_toDate->date();
-    f.uncompleted = m_openOnly->isChecked();
+    f.from = m_searchBar->fromDate()->date();
+    f.to = m_searchBar->toDate()->date();
+    f.uncompleted = m_searchBar->openOnly()->isChecked();
     FindString(f);
 }
 
@@ -698,9 +687,6 @@ void TTranSouFrm::FindString(const DocumentSearch::Fields& f)
 void TTranSouFrm::ClearBitBtnClick()
 {
     m_searchBar->clear();
-    m_fromDate->setDate(QDate());
-    m_toDate->setDate(QDate());
-    m_openOnly->setChecked(false);
 }
 
 // --- editing -----------------------------------------------------------------------------------

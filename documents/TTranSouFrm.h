@@ -55,7 +55,6 @@
 #include "data/dataset/TDataSource.h"
 #include "widgets/TWindowContext.h"
 
-class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
@@ -68,7 +67,6 @@ class TBoundChoice;
 class TDBCheckBox;
 class TDBEditNew;
 class TDBEnglishDate;
-class TEnglishDate;
 class TMainDM;
 class TReportDM;
 class TSearchBar;
@@ -226,9 +224,6 @@ private:
     TDataSource m_totalsSource;
 
     TSearchBar* m_searchBar = nullptr;
-    TEnglishDate* m_fromDate = nullptr;
-    TEnglishDate* m_toDate = nullptr;
-    QCheckBox* m_openOnly = nullptr;
     QTabWidget* m_pages = nullptr;
     QGridLayout* m_fields = nullptr;
     TDBEditNew* m_partyEdit = nullptr;

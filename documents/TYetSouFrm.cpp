@@ -118,16 +118,7 @@ QWidget* TYetSouFrm::buildSearchBar()
     m_searchBar->setObjectName(QStringLiteral("Panel1"));
     if (m_settings.customerSearch)
         m_searchBar->addControl(new QLabel(QStringLiteral("(客戶編號只能單一查詢)"), m_searchBar));
-    m_searchBar->addControl(new QLabel(QStringLiteral("日期起"), m_searchBar));
-    m_fromDate = new TEnglishDate(m_searchBar);
-    m_fromDate->setObjectName(QStringLiteral("EnglishDate1"));
-    m_searchBar->addControl(m_fromDate);
-    m_searchBar->addControl(new QLabel(QStringLiteral("迄"), m_searchBar));
-    m_toDate = new TEnglishDate(m_searchBar);
-    m_toDate->setObjectName(QStringLiteral("EnglishDate2"));
-    m_searchBar->addControl(m_toDate);
-    for (TEnglishDate* date : {m_fromDate, m_toDate})
-        connect(date, &QLineEdit::returnPressed, this, [this] { FindBitBtnClick(); });
+    m_searchBar->addDateRange();
     connect(m_searchBar, &TSearchBar::searchRequested, this, [this] { FindBitBtnClick(); });
     connect(m_searchBar, &TSearchBar::clearRequested, this, [this] { ClearBitBtnClick(); });
     return m_searchBar;
@@ -236,8 +227,8 @@ void TYetSouFrm::FindBitBtnClick()
     c.partyName = m_searchBar->edit(1)->text();
     if (m_settings.customerSearch)
         c.custNo = m_searchBar->edit(2)->text();
-    c.from = m_fromDate->date();
-    c.to = m_toDate->date();
+    c.from = m_searchBar->fromDate()->date();
+    c.to = m_searchBar->toDate()->date();
     // A search without a condition leaves the list as it was.
     if (!Outstanding::Apply(m_list, m_settings.list, mainDM().LoginArea(), c)) {
         TDialogs::information(NoCondition);
@@ -262,8 +253,6 @@ void TYetSouFrm::FindBitBtnClick()
 void TYetSouFrm::ClearBitBtnClick()
 {
     m_searchBar->clear();
-    m_fromDate->setDate(QDate());
-    m_toDate->setDate(QDate());
 }
 
 void TYetSouFrm::SelBitBtnClick()
@@ -305,8 +294,8 @@ void TYetSouFrm::PrintBitBtnClick()
     if (!m_context.reportDM || !m_list.isActive() || m_list.isEmpty())
         return;
     m_statusStrip->run([this](ReportProgress* progress) {
-        m_context.reportDM->PrintOutstandingList(m_list, progress, m_toDate->text(),
-                                                 m_fromDate->text(),
+        m_context.reportDM->PrintOutstandingList(m_list, progress, m_searchBar->toDate()->text(),
+                                                 m_searchBar->fromDate()->text(),
                                                  Outstanding::listDef(m_settings.list).printKind);
     });
 }

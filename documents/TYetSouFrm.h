@@ -25,7 +25,6 @@
 
 class QPushButton;
 class QTabWidget;
-class TEnglishDate;
 class TMainDM;
 class TSearchBar;
 class TSouGrid;
@@ -104,8 +103,6 @@ private:
     QDate m_today;
 
     TSearchBar* m_searchBar = nullptr;
-    TEnglishDate* m_fromDate = nullptr;
-    TEnglishDate* m_toDate = nullptr;
     QTabWidget* m_pages = nullptr;
     TSouGrid* m_grid = nullptr;
     QPushButton* m_selectAllBtn = nullptr;

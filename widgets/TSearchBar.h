@@ -3,8 +3,10 @@
 #include <QList>
 #include <QWidget>
 
+class QCheckBox;
 class QHBoxLayout;
 class QLineEdit;
+class TEnglishDate;
 
 /**
  * @brief The search header of a window: caption and edit pairs, then 查詢 (FindBitBtn) and 清除
@@ -26,10 +28,19 @@ public:
     int count() const { return int(m_edits.size()); }
     /// The typed texts, in the order of the fields.
     QStringList texts() const;
-    /// Empties every edit.
+    /// Empties every edit and date and unticks 未完成.
     void clear();
-    /// Places a further search control (a date, a check box) after the edits, before 查詢.
+    /// Places a further search control (a note, a check box) after the edits, before 查詢.
     void addControl(QWidget* control);
+    /// 日期起 and 迄 (EnglishDate1, EnglishDate2) after the controls placed so far; Enter in
+    /// either searches.
+    void addDateRange();
+    /// 未完成 (CheckBox1) after the controls placed so far.
+    void addOpenOnly();
+    /// Null until added.
+    TEnglishDate* fromDate() const { return m_fromDate; }
+    TEnglishDate* toDate() const { return m_toDate; }
+    QCheckBox* openOnly() const { return m_openOnly; }
 
 signals:
     void searchRequested();
@@ -37,5 +48,8 @@ signals:
 
 private:
     QList<QLineEdit*> m_edits;
+    TEnglishDate* m_fromDate = nullptr;
+    TEnglishDate* m_toDate = nullptr;
+    QCheckBox* m_openOnly = nullptr;
     QHBoxLayout* m_row;
 };
