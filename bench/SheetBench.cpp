@@ -2,68 +2,20 @@
 // through PrintCounterDay, as 單日清單列印 does, and a 1,000-line write-off through
 // PrintWriteOff; prints the time per workbook (median of several runs).
 // Usage: heyu-bench-sheets [lines] [folder to keep the workbooks in]
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
+#include <QTime>
 
-#include "data/TMainDM.h"
+#include "bench/ReportBench.h"
 #include "reports/RecordTable.h"
-#include "reports/TReportDM.h"
-
-namespace {
-
-class NoDesktop : public ReportDesktop
-{
-public:
-    bool canOpen(const QString&) const override { return true; }
-    bool open(const QString&) override { return true; }
-};
-
-bool measure(const char* what, int lineCount, TReportDM& reports,
-             const std::function<void()>& print)
-{
-    const int runs = 5;
-    QList<qint64> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        print();
-        times.append(timer.elapsed());
-        if (reports.LastDocument().isEmpty()) {
-            std::fprintf(stderr, "no workbook was saved\n");
-            return false;
-        }
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("%s, %d lines, fill and save: median %lld ms (min %lld, max %lld) over %d runs\n",
-                what, lineCount, static_cast<long long>(times.at(runs / 2)),
-                static_cast<long long>(times.first()), static_cast<long long>(times.last()), runs);
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int lineCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
 
-    TMainDM mainDM;
-    UserAccount clerk;
-    clerk.name = QStringLiteral("王小明");
-    clerk.area = QStringLiteral("C0");
-    clerk.areaName = QStringLiteral("禾嶼圖書出版社");
-    mainDM.SetLogin(clerk);
-    NoDesktop desktop;
-    QTemporaryDir out;
-    TReportDM reports(mainDM, desktop);
-    reports.SetTemplateFolders({QStringLiteral(HEYU_REPORT_TEMPLATES)});
-    reports.SetOutputFolder(argc > 2 ? QString::fromLocal8Bit(argv[2]) : out.path());
+    ReportBenchSetup setup(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    TReportDM& reports = setup.reports;
 
     RecordTable header({"PNo", "EDate", "Remark"}, {{1, QDate(2026, 12, 13), "週末"}});
     RecordTable lines({"ETime", "BookNo", "BookName", "BPublisher", "PubYear", "Edition",

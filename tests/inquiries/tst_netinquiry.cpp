@@ -10,6 +10,18 @@
 
 using namespace InquiryFixture;
 
+namespace {
+
+/// Branch C1's inquiry 700 for customer B0001: two titles, 3 and 1 copies; its line numbers.
+QList<int> twoTitleInquiry(DemoEnv& env)
+{
+    return branchInquiry(env, QStringLiteral("C1"), 700, QStringLiteral("B0001"),
+                         {{QStringLiteral("Island Birds"), QStringLiteral("J. Reed"), 3},
+                          {QStringLiteral("Tide Pools"), QStringLiteral("M. Lin"), 1}});
+}
+
+} // namespace
+
 class TestNetInquiry : public QObject
 {
     Q_OBJECT
@@ -41,9 +53,7 @@ void TestNetInquiry::roundTrip()
     QFETCH(Backend, backend);
     QFETCH(bool, addBooks);
     DemoEnv env(backend, QStringLiteral("C1"));
-    const QList<int> sd = branchInquiry(env, QStringLiteral("C1"), 700, QStringLiteral("B0001"),
-                                        {{QStringLiteral("Island Birds"), QStringLiteral("J. Reed"), 3},
-                                         {QStringLiteral("Tide Pools"), QStringLiteral("M. Lin"), 1}});
+    const QList<int> sd = twoTitleInquiry(env);
     const int head = send(env, QStringLiteral("C1"), 700);
     QVERIFY(head > 0);
     QCOMPARE(env.scalar(QStringLiteral("SELECT SArea FROM InquireM WHERE PNo = ?"), {head}).toString(),
@@ -115,9 +125,7 @@ void TestNetInquiry::sentAgainRefreshesOpenCopy()
     // the head office keeps one copy with its answers, showing what the branch asks now.
     QFETCH(Backend, backend);
     DemoEnv env(backend, QStringLiteral("C1"));
-    const QList<int> sd = branchInquiry(env, QStringLiteral("C1"), 700, QStringLiteral("B0001"),
-                                        {{QStringLiteral("Island Birds"), QStringLiteral("J. Reed"), 3},
-                                         {QStringLiteral("Tide Pools"), QStringLiteral("M. Lin"), 1}});
+    const QList<int> sd = twoTitleInquiry(env);
     const int head = send(env, QStringLiteral("C1"), 700);
     QVERIFY(head > 0);
     answerLine(env, head, sd[0], QStringLiteral("NEW0101"), 800.0);
@@ -173,9 +181,7 @@ void TestNetInquiry::refusedAnswerChangesNothing()
     QFETCH(Backend, backend);
     QFETCH(QString, secondBook);
     DemoEnv env(backend, QStringLiteral("C1"));
-    const QList<int> sd = branchInquiry(env, QStringLiteral("C1"), 700, QStringLiteral("B0001"),
-                                        {{QStringLiteral("Island Birds"), QStringLiteral("J. Reed"), 3},
-                                         {QStringLiteral("Tide Pools"), QStringLiteral("M. Lin"), 1}});
+    const QList<int> sd = twoTitleInquiry(env);
     const int head = send(env, QStringLiteral("C1"), 700);
     answerLine(env, head, sd[0], QStringLiteral("NEW0101"), 800.0);
     answerLine(env, head, sd[1], secondBook, 100.0);
