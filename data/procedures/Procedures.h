@@ -15,5 +15,6 @@
 #include "data/procedures/MasterDelete.h"
 #include "data/procedures/NetInquiry.h"
 #include "data/procedures/NetTransfer.h"
+#include "data/procedures/ToWOff.h"
 #include "data/procedures/UpdateStock.h"
 #include "data/procedures/VendorDetail.h"
