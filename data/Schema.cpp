@@ -7,6 +7,7 @@
 
 #include "data/Connection.h"
 #include "data/Privileges.h"
+#include "data/SourceKinds.h"
 #include "data/SqlDialect.h"
 
 using namespace Qt::StringLiterals;
@@ -496,18 +497,7 @@ WHERE c.CustNo IS NOT NULL AND c.CustQty > 0)"_s};
 
 /// One document kind's rows of a reconciliation view: documents with their partner, one row per
 /// document (or per document and currency, or per counter customer), returns counted negative.
-struct Recon
-{
-    QString label; ///< UKind, also the SKind of write-off lines
-    QString head;
-    QString lines;
-    QString partner; ///< column holding the partner number (h. or d.)
-    bool supplier;
-    bool completedOnly;
-    int sign;
-};
-
-QString reconSelect(const Recon& r, const QString& columns, const QString& groupExtra)
+QString reconSelect(const SourceKind& r, const QString& columns, const QString& groupExtra)
 {
     const QString who = r.supplier ? u"LEFT JOIN Vendor p ON p.VNo = %1"_s.arg(r.partner)
                                    : u"LEFT JOIN Customer p ON p.CustNo = %1"_s.arg(r.partner);
@@ -520,21 +510,22 @@ QString reconSelect(const Recon& r, const QString& columns, const QString& group
         .replace(u"$name"_s, name)
         .replace(u"$tel"_s, tel)
         .replace(u"$address"_s, address)
+        .replace(u"$nt"_s, r.ntAmount())
         .replace(u"$sign"_s, r.sign < 0 ? u"-"_s : QString());
     return uR"(SELECT %1
 FROM %2 h JOIN %3 d ON d.SArea = h.SArea AND d.PNo = h.PNo
 %4
 WHERE %5
 GROUP BY h.SArea, h.PNo, h.EDate, %6, %7, %8, %9%10)"_s.arg(
-        cols, r.head, r.lines, who, r.completedOnly ? u"h.EComplete = 1"_s : u"1 = 1"_s, r.partner,
+        cols, r.head, r.lines, who, r.countedCondition(), r.partner,
         name, tel, address, groupExtra);
 }
 
-QString reconUnion(const QList<Recon>& kinds, const QString& columns,
+QString reconUnion(const QList<SourceKind>& kinds, const QString& columns,
                    const QString& groupExtra = {})
 {
     QStringList parts;
-    for (const Recon& r : kinds)
+    for (const SourceKind& r : kinds)
         parts << reconSelect(r, columns, groupExtra);
     return parts.join(u"\nUNION ALL\n"_s);
 }
@@ -547,17 +538,10 @@ QString reconUnion(const QList<Recon>& kinds, const QString& columns,
  */
 QList<ViewDef> reconciliationViews()
 {
-    const Recon receipts{u"進貨"_s, u"ImportM"_s, u"ImpDetail"_s, u"h.VNo"_s, true, true, 1};
-    const Recon purchaseReturns{u"退出"_s, u"ImpRet"_s, u"IRDetail"_s, u"h.VNo"_s, true, true, -1};
-    const Recon purchases{u"採購"_s, u"BuyM"_s, u"BuyDetail"_s, u"h.VNO"_s, true, false, 1};
-    const Recon shipments{u"出貨"_s, u"ExportM"_s, u"ExpDetail"_s, u"h.CustNo"_s, false, true, 1};
-    const Recon salesReturns{u"退回"_s, u"ExpRet"_s, u"ERDetail"_s, u"h.CustNo"_s, false, true, -1};
-    const Recon counter{u"櫃台"_s, u"CounterM"_s, u"CountDetail"_s, u"d.CustNo"_s, false, false, 1};
-
     const QString document =
         u"h.SArea, $label AS UKind, h.PNo, h.EDate, $partner AS aNo, $name AS aName, "
         "$tel AS aTel, $address AS aAdd, $signSUM(d.Qty) AS SumQty, "
-        "$signSUM(Round(d.UnSum*d.rate,0)) AS NTPrice, MIN(d.ORI_CR) AS ori_cr"_s;
+        "$nt AS NTPrice, MIN(d.ORI_CR) AS ori_cr"_s;
     const QString perCurrency =
         u"h.SArea, $label AS UKind, h.PNo, $partner AS aNo, d.ORI_CR AS Ori_cr, "
         "$signSUM(d.UnSum) AS sumprice"_s;
@@ -566,19 +550,20 @@ QList<ViewDef> reconciliationViews()
     QString invoice =
         u"h.SArea, $label AS UKind, h.PNo, COALESCE(h.InvDate, h.EDate) AS EDate, h.Invoice, "
         "$partner AS aNo, $name AS aName, $tel AS aTel, $address AS aAdd, d.ORI_CR AS ori_cr, "
-        "$signSUM(d.Qty) AS SumQty, $signSUM(Round(d.UnSum*d.rate,0)) AS NTPrice, "
+        "$signSUM(d.Qty) AS SumQty, $nt AS NTPrice, "
         "$signSUM(d.UnSum) AS sumprice"_s;
+    using namespace SourceKinds;
     QList<ViewDef> v;
-    v << ViewDef{u"ImpComView"_s, reconUnion({receipts, purchaseReturns}, document)}
+    v << ViewDef{u"ImpComView"_s, reconUnion(payables(), document)}
       << ViewDef{u"ImpComView2"_s,
-                 reconSelect(receipts, invoice, u", h.InvDate, h.Invoice, d.ORI_CR"_s)}
+                 reconSelect(receipts(), invoice, u", h.InvDate, h.Invoice, d.ORI_CR"_s)}
       << ViewDef{u"ImpORIComView"_s,
-                 reconUnion({receipts, purchaseReturns}, perCurrency, u", d.ORI_CR"_s)}
-      << ViewDef{u"BuyComView"_s, reconSelect(purchases, purchase, u", h.CArea"_s)}
-      << ViewDef{u"BuyORIComView"_s, reconSelect(purchases, perCurrency, u", d.ORI_CR"_s)}
-      << ViewDef{u"ExpComView"_s, reconUnion({shipments, salesReturns, counter}, document)}
+                 reconUnion(payables(), perCurrency, u", d.ORI_CR"_s)}
+      << ViewDef{u"BuyComView"_s, reconSelect(purchases(), purchase, u", h.CArea"_s)}
+      << ViewDef{u"BuyORIComView"_s, reconSelect(purchases(), perCurrency, u", d.ORI_CR"_s)}
+      << ViewDef{u"ExpComView"_s, reconUnion(receivables(), document)}
       << ViewDef{u"ExpORIComView"_s,
-                 reconUnion({shipments, salesReturns, counter}, perCurrency, u", d.ORI_CR"_s)};
+                 reconUnion(receivables(), perCurrency, u", d.ORI_CR"_s)};
     return v;
 }
 

@@ -1,0 +1,163 @@
+#include "data/procedures/ToWOff.h"
+
+#include "data/Schema.h"
+#include "data/SourceKinds.h"
+#include "data/SqlDialect.h"
+
+namespace Procedures {
+
+namespace {
+
+/// The first key of the advisory lock conversions take on PostgreSQL (the second: the side).
+constexpr int conversionLock = 0x746f776f;
+
+/**
+ * One source kind's candidates: per document (per document and customer for counter sales) of
+ * the branch and days whose partner matches, its NT total and what completed write-offs settled
+ * on it, unless an open write-off of the branch holds it already. Placeholders: the source's
+ * label for both look-ups, then branch, first day, day after the last, pattern (and the guest
+ * number for counter sales).
+ */
+QString candidates(const SourceKind& k, const DocKindDef& wo, Backend backend, int order)
+{
+    // Counter sales are one source per customer: the write-off's partner tells them apart.
+    const QString samePartner =
+        k.partnerOnLine() ? QStringLiteral(" AND w.%1 = %2").arg(wo.partner, k.partner) : QString();
+    const QString settled = QStringLiteral("SELECT 1 FROM %1 l JOIN %2 w ON w.SArea = l.SArea AND "
+                                           "w.PNo = l.PNo WHERE l.SArea = h.SArea AND l.SKind = ? "
+                                           "AND l.SNo = h.PNo%3 AND w.EComplete = %4")
+                                .arg(wo.detail, wo.header, samePartner);
+    QString sumPay = settled;
+    sumPay.replace(QStringLiteral("SELECT 1"), QStringLiteral("SELECT SUM(l.OffMoney)"));
+    // Counter lines name any walk-in; only customers on file can carry a receivable.
+    const QString named =
+        k.partnerOnLine() ? QStringLiteral(" JOIN Customer c ON c.CustNo = %1").arg(k.partner)
+                          : QString();
+    const QString notGuest =
+        k.partnerOnLine()
+            ? QStringLiteral(" AND %1 <> ?").arg(SqlDialect::searchKey(backend, k.partner))
+            : QString();
+    return QStringLiteral(
+               "SELECT %1 AS Party, h.PNo AS SNo, h.EDate AS EDate, %2 AS SPay, "
+               "COALESCE((%3), 0) AS SumPay, %4 AS KindOrder\n"
+               "FROM %5 h JOIN %6 d ON d.SArea = h.SArea AND d.PNo = h.PNo%7\n"
+               "WHERE h.SArea = ? AND h.EDate >= ? AND h.EDate < ? AND %8 AND %9 LIKE lower(?)%10"
+               " AND NOT EXISTS (%11)\n"
+               "GROUP BY h.SArea, h.PNo, h.EDate, %1")
+        .arg(k.partner, k.ntAmount(), sumPay.arg(1), QString::number(order), k.head, k.lines,
+             named, k.countedCondition(), SqlDialect::searchKey(backend, k.partner), notGuest,
+             settled.arg(0));
+}
+
+CountResult toWriteOffs(Connection& con, const char* procedure, int writeOffKind,
+                        const QList<SourceKind>& kinds, const QString& sArea,
+                        const QString& pattern, const QDate& from, const QDate& to)
+{
+    CountResult result;
+    if (!detail::requireTransaction(con, procedure, result))
+        return result;
+    if (!from.isValid() || !to.isValid()) {
+        result.error = DbError::refused(
+            QStringLiteral("%1: the period needs both days").arg(QLatin1String(procedure)));
+        return result;
+    }
+    QSqlQuery* q = nullptr;
+    const DocKindDef* wo = Schema::docKind(writeOffKind);
+    const Backend backend = con.backend();
+    // Two users converting at once would both find the same documents on no open write-off.
+    // SQLite's write transaction already keeps the second out; on PostgreSQL conversions of a
+    // side queue here until the first one's transaction ends.
+    if (backend == Backend::Postgres) {
+        q = detail::execPrepared(con, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"),
+                                 {conversionLock, writeOffKind}, result);
+        if (!q)
+            return result;
+        q->finish();
+    }
+
+    // Kind by kind, so a day's documents come in the order the views list the kinds.
+    QStringList parts;
+    QVariantList values;
+    const QVariant first = SqlDialect::dateValue(backend, from);
+    const QVariant after = SqlDialect::dateValue(backend, to.addDays(1));
+    for (int i = 0; i < kinds.size(); ++i) {
+        const SourceKind& k = kinds[i];
+        parts << candidates(k, *wo, backend, i);
+        values << k.label << sArea << first << after << pattern;
+        if (k.partnerOnLine())
+            values << SourceKinds::guest();
+        values << k.label;
+    }
+    QString select = QStringLiteral("SELECT Party, KindOrder, SNo, EDate, SPay, SumPay FROM (\n%1\n"
+                                    ") s WHERE Round(SPay - SumPay, 2) <> 0 "
+                                    "ORDER BY Party, EDate, KindOrder, SNo")
+                         .arg(parts.join(QStringLiteral("\nUNION ALL\n")));
+
+    struct Source
+    {
+        QString party;
+        int kind;
+        QVariant sNo, eDate, sPay, sumPay;
+    };
+    QList<Source> sources;
+    q = detail::execPrepared(con, select, values, result);
+    if (!q)
+        return result;
+    while (q->next())
+        sources.append({q->value(0).toString(), q->value(1).toInt(), q->value(2), q->value(3),
+                        q->value(4), q->value(5)});
+    q->finish();
+
+    const QString insertHead =
+        QStringLiteral("INSERT INTO %1 (SArea, %2, BDate, EDate, POff, EComplete) "
+                       "VALUES (?, ?, ?, ?, 0, 0) RETURNING PNo")
+            .arg(wo->header, wo->partner);
+    const QString insertLine =
+        QStringLiteral("INSERT INTO %1 (SArea, PNo, SKind, SNo, EDate, SPay, SumPay, OffMoney) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, 0)")
+            .arg(wo->detail);
+    QString party;
+    int pno = 0;
+    for (const Source& s : sources) {
+        if (pno == 0 || s.party != party) {
+            party = s.party;
+            q = detail::execPrepared(con, insertHead, {sArea, party, first, SqlDialect::dateValue(backend, to)},
+                                     result);
+            if (!q)
+                return result;
+            pno = q->next() ? q->value(0).toInt() : 0;
+            q->finish();
+            if (pno == 0) {
+                result.error = DbError::refused(QStringLiteral("%1: no number for the write-off of %2")
+                                                    .arg(QLatin1String(procedure), party));
+                return result;
+            }
+        }
+        q = detail::execPrepared(con, insertLine,
+                                 {sArea, pno, kinds[s.kind].label, s.sNo, s.eDate, s.sPay, s.sumPay},
+                                 result);
+        if (!q)
+            return result;
+        q->finish();
+        ++result.count;
+    }
+    return result;
+}
+
+} // namespace
+
+CountResult ImpToWOff(Connection& con, const QString& sArea, const QString& vendorPattern,
+                      const QDate& from, const QDate& to)
+{
+    return toWriteOffs(con, "ImpToWOff", 8, SourceKinds::payables(), sArea, vendorPattern, from,
+                       to);
+}
+
+CountResult ExpToWOff(Connection& con, const QString& sArea, const QString& customerPattern,
+                      const QDate& from, const QDate& to)
+{
+    return toWriteOffs(con, "ExpToWOff", 9, SourceKinds::receivables(), sArea, customerPattern,
+                       from, to);
+}
+
+} // namespace Procedures
