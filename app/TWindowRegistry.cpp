@@ -19,6 +19,8 @@
 #include "master/TForwarderFrm.h"
 #include "master/TRateFrm.h"
 #include "master/TVendorFrm.h"
+#include "settlement/TEWOffFrm.h"
+#include "settlement/TIWOffFrm.h"
 
 TWindowRegistry TWindowRegistry::programWindows()
 {
@@ -43,6 +45,8 @@ TWindowRegistry TWindowRegistry::programWindows()
     registry.addStarted<TYetImpFrm>(QStringLiteral("YetImpItem"));
     registry.addStarted<TYetExpFrm>(QStringLiteral("YetExpItem"));
     registry.addStarted<TInquireFrm>(QStringLiteral("InquireItem"));
+    registry.addStarted<TIWOffFrm>(QStringLiteral("IWOFFItem"));
+    registry.addStarted<TEWOffFrm>(QStringLiteral("EWoffItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TAccMrgFrm(ctx.mainDM, parent);
     });

@@ -655,6 +655,25 @@ void TMainDM::AttachRules()
                 f.setValue(0);
         }
     };
+    // Write-offs are made by the conversion: the user settles them by their allowance, remark
+    // and completion, and each line by its payment and remark. An allowance cleared to blank is
+    // no allowance.
+    for (const DocKindDef& def : Schema::docKinds()) {
+        if (def.family != DocFamily::WriteOff)
+            continue;
+        TDataSet& header = *DataSetByName(def.headerDataSet);
+        for (const QString& made : {QStringLiteral("PNo"), def.partner, QStringLiteral("BDate"),
+                                    QStringLiteral("EDate")})
+            header.fieldByName(made).setReadOnly(true);
+        TDataSet& lines = *DataSetByName(def.detailDataSet);
+        for (const char* made : {"PDNo", "SArea", "PNo", "SKind", "SNo", "EDate", "SPay", "SumPay"})
+            lines.fieldByName(QLatin1String(made)).setReadOnly(true);
+        header.beforePost = [](TDataSet& d) {
+            TField& f = d.fieldByName(QStringLiteral("POff"));
+            if (f.isAttached() && f.isNull())
+                f.setValue(0);
+        };
+    }
     for (const DocKindDef& def : Schema::docKinds()) {
         // The counter and the stock adjustment keep rules of their own.
         if (def.family == DocFamily::Counter || def.family == DocFamily::Adjustment)
