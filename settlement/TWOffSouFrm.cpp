@@ -361,7 +361,8 @@ void TWOffSouFrm::FormClose()
     if (m_closed)
         return;
     m_closed = true;
-    for (TDataSet* ds : {m_header, m_lines, m_totals, &mainDM().ComDS, &party()})
+    // The party lookup first: it follows the header, which is closed next.
+    for (TDataSet* ds : {&party(), m_header, m_lines, m_totals, &mainDM().ComDS})
         ds->close();
 }
 

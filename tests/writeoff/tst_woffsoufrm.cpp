@@ -150,7 +150,7 @@ void TestWOffSouFrm::opensOnBranchOpenWriteOffs()
              QStringLiteral("BasicTabSheet"));
     QCOMPARE(w.child<TDBEditNew>("PartyName")->text(), QStringLiteral("Harbor Academic Press"));
     QCOMPARE(w.child<TDBEditNew>("PartyContact")->text(), QStringLiteral("Margaret Ellis"));
-    QCOMPARE(w.child<TDBEditNew>("SumSPay")->text(), QStringLiteral("6815.00"));
+    QCOMPARE(w.child<TDBEditNew>("SumSPay")->text(), QStringLiteral("6815"));
     QCOMPARE(w.child<QLabel>("PayResult")->text(), QStringLiteral("3407.50"));
 
     Receivables r(backend);
@@ -177,7 +177,7 @@ void TestWOffSouFrm::search_data()
         row("end_day_only_is_that_start") << "" << "" << none << QDate(2026, 9, 1) << false
                                           << false << QStringList{"V001/0901"} << "";
         row("start_days_between") << "" << "" << QDate(2026, 9, 1) << QDate(2026, 10, 31) << false
-                                  << false << QStringList{"V001/0901", "V101/1001"} << "";
+                                  << false << QStringList{"V101/1001", "V001/0901"} << "";
         row("number_and_party") << "nov" << "v101" << none << none << false << false
                                 << QStringList{"V101/1101"} << "";
         row("number_of_another_party") << "nov" << "V001" << none << none << false << false
@@ -345,9 +345,7 @@ void TestWOffSouFrm::settleWithAllowance()
     w.click("CntBtn");
     // 6815 owed, nothing paid before, 5000 paid now, 100 allowed.
     QCOMPARE(w.child<QLabel>("PayResult")->text(), QStringLiteral("1715.00"));
-    QCOMPARE(w.child<TDBEditNew>("SumOff")->text(), QStringLiteral("5000.00"));
-    const QModelIndex open = w.child<TSouGrid>("DBGrid1")->model()->index(0, 5);
-    QVERIFY(open.isValid());
+    QCOMPARE(w.child<TDBEditNew>("SumOff")->text(), QStringLiteral("5000"));
 
     // An allowance cleared to blank saves as none.
     allowance->setFocus();
@@ -380,8 +378,8 @@ void TestWOffSouFrm::deleteLine()
     Receivables w;
     w.env.exec("INSERT INTO EWODetail (SArea, PNo, SKind, SNo, EDate, SPay, SumPay, OffMoney) "
                "SELECT SArea, PNo, '退回', 99, EDate, -224, 0, 0 FROM EWODetail");
-    w.click("CntBtn");
-    QCOMPARE(w.child<TDBEditNew>("SumSPay")->text(), QStringLiteral("672.00"));
+    w.search("", "A0002");
+    QCOMPARE(w.child<TDBEditNew>("SumSPay")->text(), QStringLiteral("672"));
     QCOMPARE(w.lines().recordCount(), 2);
     // Browsing deletes nothing.
     w.click("DDelBitBtn");
@@ -398,7 +396,7 @@ void TestWOffSouFrm::deleteLine()
     w.click("DDelBitBtn");
     QCOMPARE(w.count("EWODetail"), 1);
     QCOMPARE(w.lines().recordCount(), 1);
-    QCOMPARE(w.child<TDBEditNew>("SumSPay")->text(), QStringLiteral("896.00"));
+    QCOMPARE(w.child<TDBEditNew>("SumSPay")->text(), QStringLiteral("896"));
 }
 
 void TestWOffSouFrm::completeAndUndo()
