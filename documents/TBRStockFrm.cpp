@@ -19,6 +19,7 @@
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
 #include "widgets/MdiActivation.h"
+#include "widgets/SearchResult.h"
 #include "widgets/TBoundMemo.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"
@@ -39,7 +40,6 @@ const QString Select =
                    "(BRStock.UsCode=UserPass.UsCode and BRStock.SArea=UserPass.SArea) where ");
 
 const QString NoCondition = QStringLiteral("請輸入查詢條件");
-const QString NotFound = QStringLiteral("查無資料，請重新查詢");
 const QString QueryFailed = QStringLiteral("無法查詢，請檢查網路");
 
 const DocKindDef& kindDef()
@@ -266,17 +266,7 @@ void TBRStockFrm::FindBitBtnClick()
           {{QStringLiteral("area"), mainDM().LoginArea()}});
     m_dataSet.close();
     c.applyTo(m_dataSet, Select, QStringLiteral(" order by BRStock.PNo"));
-    if (!m_dataSet.open()) {
-        TDialogs::error(QueryFailed);
-        return;
-    }
-    if (m_dataSet.isEmpty()) {
-        m_statusStrip->showStatus(QString());
-        TDialogs::warning(NotFound);
-        return;
-    }
-    m_statusStrip->showStatus(QStringLiteral("資料筆數: ") +
-                              QString::number(m_dataSet.recordCount()));
+    Widgets::openSearchResult(m_dataSet, m_statusStrip);
 }
 
 void TBRStockFrm::ClearBitBtnClick()

@@ -19,6 +19,7 @@
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
 #include "widgets/MdiActivation.h"
+#include "widgets/SearchResult.h"
 #include "widgets/TBoundCombo.h"
 #include "widgets/TBoundMemo.h"
 #include "widgets/TDBCheckBox.h"
@@ -34,8 +35,6 @@ namespace {
 
 const int Module = 6;
 const QString NoCondition = QStringLiteral("請輸入查詢條件");
-const QString NotFound = QStringLiteral("查無資料，請重新查詢");
-const QString QueryFailed = QStringLiteral("無法查詢，請檢查網路");
 
 const QStringList Currencies = {
     QStringLiteral("NT"), QStringLiteral("RMB"), QStringLiteral("US"),  QStringLiteral("GBP"),
@@ -412,16 +411,7 @@ void TInquireFrm::FindBitBtnClick()
         TDialogs::information(NoCondition);
         return;
     }
-    if (!header().open()) {
-        TDialogs::error(QueryFailed);
-        return;
-    }
-    if (header().isEmpty()) {
-        m_statusStrip->showStatus(QString());
-        TDialogs::warning(NotFound);
-        return;
-    }
-    m_statusStrip->showStatus(QStringLiteral("資料筆數: ") + QString::number(header().recordCount()));
+    Widgets::openSearchResult(header(), m_statusStrip);
 }
 
 void TInquireFrm::ClearBitBtnClick()

@@ -28,6 +28,7 @@
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
 #include "widgets/MdiActivation.h"
+#include "widgets/SearchResult.h"
 #include "widgets/TBoundChoice.h"
 #include "widgets/TDBCheckBox.h"
 #include "widgets/TDBEditNew.h"
@@ -41,8 +42,6 @@
 namespace {
 
 const QString NoCondition = QStringLiteral("請輸入查詢條件");
-const QString NotFound = QStringLiteral("查無資料，請重新查詢");
-const QString QueryFailed = QStringLiteral("無法查詢，請檢查網路");
 
 struct Column
 {
@@ -672,16 +671,7 @@ void TTranSouFrm::FindString(const DocumentSearch::Fields& f)
         TDialogs::information(NoCondition);
         return;
     }
-    if (!header().open()) {
-        TDialogs::error(QueryFailed);
-        return;
-    }
-    if (header().isEmpty()) {
-        showStatus(QString());
-        TDialogs::warning(NotFound);
-        return;
-    }
-    showStatus(QStringLiteral("資料筆數: ") + QString::number(header().recordCount()));
+    Widgets::openSearchResult(header(), m_statusStrip);
 }
 
 void TTranSouFrm::ClearBitBtnClick()

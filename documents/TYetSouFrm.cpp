@@ -18,6 +18,7 @@
 #include "widgets/Buttons.h"
 #include "widgets/Jump.h"
 #include "widgets/MdiActivation.h"
+#include "widgets/SearchResult.h"
 #include "widgets/TEnglishDate.h"
 #include "widgets/TNavigator.h"
 #include "widgets/TSearchBar.h"
@@ -27,8 +28,6 @@
 namespace {
 
 const QString NoCondition = QStringLiteral("請輸入查詢條件");
-const QString NotFound = QStringLiteral("查無資料，請重新查詢");
-const QString QueryFailed = QStringLiteral("無法查詢，請檢查網路");
 
 bool isBookNo(const QString& field)
 {
@@ -234,20 +233,7 @@ void TYetSouFrm::FindBitBtnClick()
         TDialogs::information(NoCondition);
         return;
     }
-    if (!m_list.open()) {
-        enableResults(false);
-        m_statusStrip->showStatus(QString());
-        TDialogs::error(QueryFailed);
-        return;
-    }
-    const bool found = !m_list.isEmpty();
-    enableResults(found);
-    if (!found) {
-        m_statusStrip->showStatus(QString());
-        TDialogs::warning(NotFound);
-        return;
-    }
-    m_statusStrip->showStatus(QStringLiteral("資料筆數: ") + QString::number(m_list.recordCount()));
+    enableResults(Widgets::openSearchResult(m_list, m_statusStrip));
 }
 
 void TYetSouFrm::ClearBitBtnClick()

@@ -15,6 +15,7 @@
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
 #include "widgets/MdiActivation.h"
+#include "widgets/SearchResult.h"
 #include "widgets/TNavigator.h"
 #include "widgets/TSearchBar.h"
 #include "widgets/TSouGrid.h"
@@ -171,17 +172,7 @@ void TClasesFrm::FindBitBtnClick()
     }
     master().close();
     condition.applyTo(master(), QStringLiteral("Select * from Clases where "));
-    if (!master().open()) {
-        TDialogs::error(QStringLiteral("無法查詢，請檢查網路"));
-        return;
-    }
-    if (master().isEmpty()) {
-        m_statusStrip->showStatus(QString());
-        TDialogs::warning(QStringLiteral("查無資料，請重新查詢"));
-        return;
-    }
-    m_statusStrip->showStatus(QStringLiteral("資料筆數: ") +
-                              QString::number(master().recordCount()));
+    Widgets::openSearchResult(master(), m_statusStrip);
 }
 
 void TClasesFrm::ClearBitBtnClick()

@@ -20,6 +20,7 @@
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
 #include "widgets/MdiActivation.h"
+#include "widgets/SearchResult.h"
 #include "widgets/TDBCheckBox.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"
@@ -32,7 +33,6 @@
 namespace {
 
 const QString NoCondition = QStringLiteral("請輸入查詢條件");
-const QString NotFound = QStringLiteral("查無資料，請重新查詢");
 const QString QueryFailed = QStringLiteral("無法查詢，請檢查網路");
 const QString OpenColumn = QStringLiteral("OffPay");
 
@@ -41,7 +41,7 @@ const QString OpenColumn = QStringLiteral("OffPay");
 class OpenAmountDelegate : public QStyledItemDelegate
 {
 public:
-    OpenAmountDelegate(TSouGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit OpenAmountDelegate(TSouGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -384,17 +384,7 @@ void TWOffSouFrm::FindBitBtnClick()
         TDialogs::information(NoCondition);
         return;
     }
-    if (!header().open()) {
-        TDialogs::error(QueryFailed);
-        return;
-    }
-    if (header().isEmpty()) {
-        m_statusStrip->showStatus(QString());
-        TDialogs::warning(NotFound);
-        return;
-    }
-    m_statusStrip->showStatus(QStringLiteral("資料筆數: ") +
-                              QString::number(header().recordCount()));
+    Widgets::openSearchResult(header(), m_statusStrip);
 }
 
 void TWOffSouFrm::ClearBitBtnClick()

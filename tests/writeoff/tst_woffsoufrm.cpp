@@ -125,6 +125,8 @@ private slots:
     void settleWithAllowance();
     void editWhenCompletedDoesNothing();
     void deleteLine();
+    void deleteWriteOff_data() { TestDb::addBackendRows(); }
+    void deleteWriteOff();
     void completeAndUndo_data() { TestDb::addBackendRows(); }
     void completeAndUndo();
     void buttonsByPrivilege_data();
@@ -397,6 +399,21 @@ void TestWOffSouFrm::deleteLine()
     QCOMPARE(w.count("EWODetail"), 1);
     QCOMPARE(w.lines().recordCount(), 1);
     QCOMPARE(w.child<TDBEditNew>("SumSPay")->text(), QStringLiteral("896"));
+}
+
+void TestWOffSouFrm::deleteWriteOff()
+{
+    QFETCH(Backend, backend);
+    Receivables w(backend);
+    const int logs = w.env.logCount();
+    w.messages.answer({true});
+    w.click("DelBitBtn");
+    QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("確定刪除出貨沖銷帳作業及相關資料？")});
+    // The write-off goes with its lines and is logged.
+    QCOMPARE(w.count("ExpWOff"), 0);
+    QCOMPARE(w.count("EWODetail"), 0);
+    QCOMPARE(w.env.logCount(), logs + 1);
+    QCOMPARE(w.header().recordCount(), 0);
 }
 
 void TestWOffSouFrm::completeAndUndo()
