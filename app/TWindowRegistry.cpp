@@ -19,6 +19,7 @@
 #include "master/TForwarderFrm.h"
 #include "master/TRateFrm.h"
 #include "master/TVendorFrm.h"
+#include "settlement/TCounterFrm.h"
 
 TWindowRegistry TWindowRegistry::programWindows()
 {
@@ -43,6 +44,7 @@ TWindowRegistry TWindowRegistry::programWindows()
     registry.addStarted<TYetImpFrm>(QStringLiteral("YetImpItem"));
     registry.addStarted<TYetExpFrm>(QStringLiteral("YetExpItem"));
     registry.addStarted<TInquireFrm>(QStringLiteral("InquireItem"));
+    registry.addStarted<TCounterFrm>(QStringLiteral("CntItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TAccMrgFrm(ctx.mainDM, parent);
     });
