@@ -115,6 +115,28 @@ QString Text(double value)
     return QString::number(value, 'f', 0);
 }
 
+QString StoredCustomer(Connection& con, const QString& typed)
+{
+    const QString number = typed.trimmed();
+    if (number.isEmpty())
+        return {};
+    QSqlError e;
+    QSqlQuery* q = con.execPrepared(
+        QStringLiteral("SELECT CustNo FROM Customer WHERE %1 = lower(?)")
+            .arg(SqlDialect::searchKey(con.backend(), QStringLiteral("CustNo"))),
+        {number}, &e);
+    if (!q)
+        return {};
+    QString found;
+    while (q->next()) {
+        const QString stored = q->value(0).toString();
+        if (found.isEmpty() || stored == number)
+            found = stored;
+    }
+    q->finish();
+    return found;
+}
+
 QString CustomerNumber(const TDataSet& custDS, const QString& typed)
 {
     const QString number = typed.trimmed();

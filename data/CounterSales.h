@@ -53,6 +53,10 @@ Totals Sum(const TDataSet& lines);
 /// A total as the counter shows it: a plain number.
 QString Text(double value);
 
+/// The customer numbered `typed` (trimmed, letter case ignored, an exact match first) as the
+/// customer table stores it; empty when there is none or the read failed.
+QString StoredCustomer(Connection& con, const QString& typed);
+
 /// The customer number the posted lines carry: "Guest" for an empty field, else the number as
 /// the customer table stores it when `custDS` holds that customer, else the field trimmed.
 QString CustomerNumber(const TDataSet& custDS, const QString& typed);

@@ -376,10 +376,12 @@ bool TCounterFrm::hasDocument() const
 
 bool TCounterFrm::readCustomer(const QString& number)
 {
+    // Typed in any letter case, the customer is read by its number as stored.
+    const QString stored = CounterSales::StoredCustomer(mainDM().MainADOCon, number);
     TDataSet& cust = mainDM().CustDS;
     cust.close();
     cust.setMaster(nullptr);
-    cust.setParam(QStringLiteral("CustNo"), number);
+    cust.setParam(QStringLiteral("CustNo"), stored.isEmpty() ? number : stored);
     return cust.open() && !cust.isEmpty();
 }
 
@@ -462,12 +464,17 @@ void TCounterFrm::DBGrid1Exit()
     settleBufferLine();
 }
 
-bool TCounterFrm::settleBufferLine()
+void TCounterFrm::closeCellEditor()
 {
     if (QWidget* editor = m_grid->indexWidget(m_grid->currentIndex())) {
         emit m_grid->itemDelegate()->commitData(editor);
         emit m_grid->itemDelegate()->closeEditor(editor);
     }
+}
+
+bool TCounterFrm::settleBufferLine()
+{
+    closeCellEditor();
     TDataSet& buffer = mainDM().CTempDS;
     if (!buffer.isEditing())
         return true;
@@ -482,6 +489,8 @@ bool TCounterFrm::settleBufferLine()
 
 void TCounterFrm::appendLine()
 {
+    // A cell still open belongs to the line it was opened on, not to the new one.
+    closeCellEditor();
     TDataSet& buffer = mainDM().CTempDS;
     if (buffer.state() == TDataSet::State::Insert &&
         buffer.fieldByName(QStringLiteral("BookNo")).asString().trimmed().isEmpty())

@@ -91,6 +91,7 @@ private:
     bool readCustomer(const QString& number);
     /// Hands a cell being typed to the buffer and saves or drops its current line.
     bool settleBufferLine();
+    void closeCellEditor();
     void appendLine();
     void showTotals(const QString& qty, const QString& amount);
 
