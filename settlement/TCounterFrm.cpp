@@ -511,6 +511,15 @@ bool TCounterFrm::eventFilter(QObject* watched, QEvent* event)
             appendLine();
             return true;
         }
+        // Ctrl+Delete takes a line out of the buffer; the buffer's rule asks first.
+        if (key->key() == Qt::Key_Delete && key->modifiers().testFlag(Qt::ControlModifier)) {
+            closeCellEditor();
+            if (buffer.state() == TDataSet::State::Insert)
+                buffer.cancel();
+            else if (buffer.isActive() && buffer.recNo() >= 0 && (!buffer.isEditing() || buffer.post()))
+                buffer.remove();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

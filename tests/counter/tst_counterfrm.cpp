@@ -371,8 +371,10 @@ void TestCounterFrm::failedPostKeepsEverything()
 
     // Once the line is taken out, the rest posts.
     w.messages.answer({true});
-    w.dm().CTempDS.moveTo(1);
-    QVERIFY(w.dm().CTempDS.remove());
+    w.grid()->setCurrentIndex(w.grid()->model()->index(1, w.columnOf(QStringLiteral("BookNo"))));
+    QTest::keyClick(w.grid(), Qt::Key_Delete, Qt::ControlModifier);
+    COMPARE_MESSAGES(w, (QStringList{PostFailed, QStringLiteral("確定刪除？")}));
+    QCOMPARE(w.bufferBooks(), (QStringList{"HY0001", "HY0003"}));
     w.click("PostBitBtn");
     QCOMPARE(w.detailCount(), details + 2);
     QCOMPARE(w.env.stock("HY0001"), hy1 - 2);
@@ -422,14 +424,19 @@ void TestCounterFrm::daySheetFromTheWindow()
     w.show();
     w.newDocument();
     w.sell({{QStringLiteral("HA1001"), 1}});
+    // The receipt shows the lines not yet posted.
+    w.click("UPntBitBtn");
+    COMPARE_MESSAGES(w, QStringList());
+    QCOMPARE(w.desktop.opened.size(), 1);
+    QCOMPARE(w.label("SumQty"), QStringLiteral("1"));
     w.click("PostBitBtn");
     w.child<QTabWidget>("PageControl1")->setCurrentIndex(1);
     w.click("BitBtn3");
     COMPARE_MESSAGES(w, QStringList());
-    QCOMPARE(w.desktop.opened.size(), 1);
+    QCOMPARE(w.desktop.opened.size(), 2);
     office::ExcelWorkbook book;
     QString error;
-    QVERIFY2(book.open(w.desktop.opened.first(), &error), qPrintable(error));
+    QVERIFY2(book.open(w.desktop.opened.last(), &error), qPrintable(error));
     QCOMPARE(book.cell(5, 3).toString(), QStringLiteral("HA1001"));
     // An outside edition (class D at 0.85): its amount in column O, not N.
     QCOMPARE(book.cell(5, 12).toDouble(), 0.85);
