@@ -286,7 +286,12 @@ void TMainDM::SetupQueries()
     const QString countLines = QStringLiteral("Select CountDetail.*, %1\r\nFROM CountDetail left OUTER JOIN Book on "
                                               "(CountDetail.BookNo=Book.BookNo)\r\n")
                                    .arg(cols);
-    setup(CountDDS, countLines + QStringLiteral("where CountDetail.SArea=:SArea and CountDetail.PNO=:PNO\r\norder by CountDetail.ETime\r\n"),
+    // The day's sheet reads each book's discount class and edition from the posted lines.
+    setup(CountDDS,
+          QStringLiteral("Select CountDetail.*, %1,Book.KDiscount,Book.EKind\r\nFROM CountDetail left OUTER JOIN "
+                         "Book on (CountDetail.BookNo=Book.BookNo)\r\n")
+                  .arg(cols)
+              + QStringLiteral("where CountDetail.SArea=:SArea and CountDetail.PNO=:PNO\r\norder by CountDetail.ETime\r\n"),
           QStringLiteral("CountDetail"));
     CountDDS.setMaster(&CounterMDS);
     setup(CountTDS,

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTime>
 #include <QVBoxLayout>
@@ -27,6 +26,7 @@
 #include "widgets/Buttons.h"
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
+#include "widgets/LineGrid.h"
 #include "widgets/MdiActivation.h"
 #include "widgets/SearchResult.h"
 #include "widgets/TBoundChoice.h"
@@ -64,11 +64,6 @@ const QStringList InfoColumns = {
     QStringLiteral("BPublisher"), QStringLiteral("Stocks"), QStringLiteral("SafeStock"),
 };
 
-const QStringList LineCurrencies = {
-    QStringLiteral("NT"), QStringLiteral("RMB"), QStringLiteral("US"),  QStringLiteral("GBP"),
-    QStringLiteral("DM"), QStringLiteral("CHF"), QStringLiteral("HK"),  QStringLiteral("EUR"),
-};
-
 const QStringList LabelCurrencies = {
     QStringLiteral("NT"), QStringLiteral("RMB"), QStringLiteral("US"), QStringLiteral("PD"),
     QStringLiteral("DM"), QStringLiteral("CHF"), QStringLiteral("HK"),
@@ -89,76 +84,6 @@ bool isInside(const QWidget* widget, const QWidget* container)
 {
     return widget && (widget == container || container->isAncestorOf(widget));
 }
-
-/// The line grid's cells: the book number on yellow, information columns grey and closed to
-/// typing, the currency picked from a list, and Enter moving on as Tab does.
-class LineDelegate : public QStyledItemDelegate
-{
-public:
-    explicit LineDelegate(TSouGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        const QString field = m_grid->fieldName(index.column());
-        if (InfoColumns.contains(field, Qt::CaseInsensitive))
-            return nullptr;
-        if (field.compare(QLatin1String("ORI_CR"), Qt::CaseInsensitive) == 0) {
-            auto* box = new QComboBox(parent);
-            box->setEditable(true);
-            box->addItems(LineCurrencies);
-            return box;
-        }
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            box->setCurrentText(index.data(Qt::EditRole).toString().trimmed());
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override
-    {
-        if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            model->setData(index, box->currentText().trimmed().toUpper(), Qt::EditRole);
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QString field = m_grid->fieldName(index.column());
-        if (field.compare(QLatin1String("BookNo"), Qt::CaseInsensitive) == 0)
-            option->backgroundBrush = QColor(Qt::yellow);
-        // A red row (under its safety stock) stays red in every column.
-        if (!index.data(Qt::ForegroundRole).isValid() &&
-            InfoColumns.contains(field, Qt::CaseInsensitive))
-            option->palette.setColor(QPalette::Text, Qt::gray);
-    }
-
-    bool eventFilter(QObject* editor, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                return QStyledItemDelegate::eventFilter(editor, &tab);
-            }
-        }
-        return QStyledItemDelegate::eventFilter(editor, event);
-    }
-
-private:
-    TSouGrid* m_grid;
-};
 
 } // namespace
 
@@ -387,16 +312,7 @@ void TTranSouFrm::buildGrid(QWidget* page)
         }
     }
     m_grid->setColumns(fields, titles);
-    m_grid->setItemDelegate(new LineDelegate(m_grid));
-    m_grid->setTabKeyNavigation(true);
-    m_grid->dataModel()->rowData = [](const TDataSet& ds, int row, int role) -> QVariant {
-        // A book under its safety stock in this branch shows red.
-        if (role == Qt::ForegroundRole &&
-            ds.value(row, QStringLiteral("Stocks")).toInt() <
-                ds.value(row, QStringLiteral("SafeStock")).toInt())
-            return QColor(Qt::red);
-        return {};
-    };
+    LineGrid::setUp(m_grid, InfoColumns);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(m_grid, &TSouGrid::titleClicked, m_grid, &TSouGrid::titleClick);
     m_grid->installEventFilter(this);
@@ -625,12 +541,7 @@ bool TTranSouFrm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn && m_guarded.contains(watched)) {
         runGuard();
     } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QApplication::sendEvent(m_grid, &tab);
-            return true;
-        }
+        const auto* key = static_cast<const QKeyEvent*>(event);
         if (key->key() == Qt::Key_Down && header().isEditing() && !runGuard() &&
             lines().recNo() == lines().recordCount() - 1) {
             appendLine();

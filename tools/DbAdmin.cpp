@@ -10,6 +10,7 @@
 #include "data/Schema.h"
 #include "tools/DemoData.h"
 #include "tools/Generator.h"
+#include "tools/StandingData.h"
 
 namespace DbAdmin {
 namespace {
@@ -93,7 +94,8 @@ bool build(Target& target, bool withDemo, QString* error)
         withDemo ? DemoData::branchCodes() : QStringList{QStringLiteral("C0")};
     if (!Schema::create(con, branches, error))
         return false;
-    if (withDemo && !DemoData::load(con, error))
+    // Every database serves walk-in customers; the demo data adds them among its customers.
+    if (withDemo ? !DemoData::load(con, error) : !StandingData::addGuest(con, error))
         return false;
     if (!tx.commit()) {
         *error = con.lastErrorText();

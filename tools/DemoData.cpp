@@ -14,6 +14,7 @@
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
 #include "data/procedures/Procedures.h"
+#include "tools/StandingData.h"
 
 namespace DemoData {
 namespace {
@@ -144,8 +145,6 @@ const Customer Customers[] = {
     {"B0002", "逢源書局", "謝小姐", "8860000000031", 0.7, 0.7, 0.8, "04-24521122", "台中市西屯區逢甲路20號", "fengyuan@example.tw", "C1", true, false},
     {"K0001", "港都科技大學圖書館", "洪組長", "", 0.8, 0.85, 0.9, "07-3814526", "高雄市三民區建工路415號", "lib@gangdu.example.edu.tw", "C2", false, true},
     {"K0002", "愛河親子書房", "鄭小姐", "8860000000048", 0.8, 0.8, 0.85, "07-2151234", "高雄市前金區中正四路211號", "", "C2", false, false},
-    // Walk-in customers at the counter.
-    {"Guest", "門市散客", "", "", 1, 1, 1, "", "", "", "C0", false, true},
 };
 
 struct BookRow
@@ -495,6 +494,9 @@ bool load(Connection& connection, QString* error)
             }
         }
     }
+    // Walk-in customers at the counter, as every database has them.
+    if (!StandingData::addGuest(connection, error))
+        return false;
     // The branches buy from the head office as its customers, at list price.
     for (const Branch& b : Branches) {
         if (QString::fromLatin1(b.code) == Privileges::HeadOffice)

@@ -144,8 +144,10 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     const TField* f = fieldAt(index.column());
-    if (m_editable && f && m_dataSet && !m_dataSet->isReadOnly() && !f->isReadOnly()
-        && (m_dataSet->table().isEmpty() || f->isWritable()))
+    // A dataset held only in memory (no table) counts as read-only for saving, yet its rows are
+    // typed into; the dataset itself refuses a value when it was set read-only.
+    if (m_editable && f && m_dataSet && !f->isReadOnly()
+        && (m_dataSet->table().isEmpty() || (!m_dataSet->isReadOnly() && f->isWritable())))
         flags |= Qt::ItemIsEditable;
     return flags;
 }

@@ -1,0 +1,644 @@
+#include "settlement/TCounterFrm.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "data/CounterSales.h"
+#include "data/Schema.h"
+#include "data/SqlDialect.h"
+#include "data/TDialogs.h"
+#include "data/TMainDM.h"
+#include "reports/TReportDM.h"
+#include "widgets/Buttons.h"
+#include "widgets/FieldGrid.h"
+#include "widgets/Jump.h"
+#include "widgets/LineGrid.h"
+#include "widgets/MdiActivation.h"
+#include "widgets/TDBEditNew.h"
+#include "widgets/TDBEnglishDate.h"
+#include "widgets/TEnglishDate.h"
+#include "widgets/TNavigator.h"
+#include "widgets/TSearchBar.h"
+#include "widgets/TSouGrid.h"
+#include "widgets/TStatusStrip.h"
+
+namespace {
+
+constexpr int Kind = 12;
+
+const QString NoCustomer = QStringLiteral("查無此客戶資料");
+const QString NoDocument = QStringLiteral("請新增櫃台單號或查詢欲修改資料的櫃台單號");
+const QString NothingToPrint = QStringLiteral("請先查詢列印門市銷售資料");
+const QString QueryFailed = QStringLiteral("無法查詢，請檢查網路");
+const QString SortPrefix = QStringLiteral("SArea,PNo,");
+
+const DocKindDef& kindDef()
+{
+    return *Schema::docKind(Kind);
+}
+
+bool isInside(const QWidget* widget, const QWidget* container)
+{
+    return widget && (widget == container || container->isAncestorOf(widget));
+}
+
+QStringList fieldsOf(const QList<std::pair<const char*, const char*>>& columns, QStringList* titles)
+{
+    QStringList fields;
+    for (const auto& [field, title] : columns) {
+        fields << QLatin1String(field);
+        *titles << QString::fromUtf8(title);
+    }
+    return fields;
+}
+
+} // namespace
+
+TCounterFrm::TCounterFrm(const TWindowContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_source(&context.mainDM.CounterMDS),
+      m_custSource(&context.mainDM.CustDS), m_lineSource(&context.mainDM.CountDDS),
+      m_totalsSource(&context.mainDM.CountTDS)
+{
+    m_custSource.setAutoEdit(false);
+    m_totalsSource.setAutoEdit(false);
+    FormCreate();
+}
+
+TCounterFrm::~TCounterFrm() = default;
+
+void TCounterFrm::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    TMainDM& dm = mainDM();
+    // A window opened by the history jump finds its header open on the document asked for.
+    if (!dm.CounterMDS.isActive() &&
+        !CounterSales::OpenDay(dm.CounterMDS, dm.LoginArea(), QDate::currentDate()))
+        TDialogs::error(QueryFailed);
+    for (TDataSet* ds : {&dm.CountDDS, &dm.CountTDS}) {
+        if (!ds->isActive())
+            ds->open();
+    }
+    CounterSales::ClearBuffer(dm.CTempDS);
+    if (!dm.RateDS.isActive())
+        dm.RateDS.open();
+    m_pages->setCurrentIndex(0);
+    FormActivate();
+}
+
+// --- layout ----------------------------------------------------------------------------------
+
+void TCounterFrm::FormCreate()
+{
+    setWindowTitle(kindDef().logItem);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->addWidget(buildSearchBar());
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->addTab(buildCounterPage(), QStringLiteral("客戶櫃台作業"));
+    m_pages->addTab(buildListPage(), QStringLiteral("單日清單瀏覽"));
+    root->addWidget(m_pages, 1);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) { PageControl1Change(page); });
+
+    m_statusStrip = new TStatusStrip(this);
+    m_statusStrip->setObjectName(QStringLiteral("StatusBar1"));
+    root->addWidget(m_statusStrip);
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        // Only moves between this window's own controls: a message box opening over the grid
+        // neither leaves nor enters it.
+        if (!isInside(old, this) || !isInside(now, this))
+            return;
+        // An empty or unknown customer keeps the focus, and the move goes no further.
+        if (old == m_custEdit && now != m_custEdit && !Edit1Exit())
+            return;
+        const bool wasIn = isInside(old, m_grid);
+        const bool isIn = isInside(now, m_grid);
+        if (isIn && !wasIn)
+            DBGrid1Enter();
+        else if (wasIn && !isIn)
+            DBGrid1Exit();
+    });
+}
+
+QWidget* TCounterFrm::buildSearchBar()
+{
+    m_searchBar = new TSearchBar({{QStringLiteral("售貨編號"), QStringLiteral("Edit2")}}, this);
+    m_searchBar->setObjectName(QStringLiteral("Panel1"));
+    m_searchBar->addControl(new QLabel(QStringLiteral("日期"), m_searchBar));
+    m_searchDate = new TEnglishDate(m_searchBar);
+    m_searchDate->setObjectName(QStringLiteral("EnglishDate1"));
+    m_searchBar->addControl(m_searchDate);
+    connect(m_searchDate, &QLineEdit::returnPressed, this, [this] { FindBitBtnClick(); });
+    connect(m_searchBar, &TSearchBar::searchRequested, this, [this] { FindBitBtnClick(); });
+    connect(m_searchBar, &TSearchBar::clearRequested, this, [this] { ClearBitBtnClick(); });
+    return m_searchBar;
+}
+
+QWidget* TCounterFrm::buildCounterPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto* column = new QVBoxLayout(page);
+    auto* fields = new QGridLayout;
+    column->addLayout(fields);
+
+    auto* pno = new TDBEditNew(&m_source, QStringLiteral("PNo"), page);
+    pno->setObjectName(QStringLiteral("PNo"));
+    pno->setReadOnly(true);
+    Widgets::addField(fields, 0, 0, QStringLiteral("售貨編號"), pno);
+    auto* date = new TDBEnglishDate(&m_source, QStringLiteral("EDate"), page);
+    date->setObjectName(QStringLiteral("EDate"));
+    Widgets::addField(fields, 0, 1, QStringLiteral("售貨日期"), date);
+
+    m_custEdit = new QLineEdit(page);
+    m_custEdit->setObjectName(QStringLiteral("Edit1"));
+    m_custEdit->setMaxLength(10);
+    Widgets::addField(fields, 1, 0, QStringLiteral("客戶編號"), m_custEdit);
+    auto* custName = new TDBEditNew(&m_custSource, QStringLiteral("CustName"), page);
+    custName->setObjectName(QStringLiteral("CustName"));
+    custName->setReadOnly(true);
+    Widgets::addField(fields, 1, 1, QStringLiteral("客戶名稱"), custName);
+    auto* contact = new TDBEditNew(&m_custSource, QStringLiteral("Contact"), page);
+    contact->setObjectName(QStringLiteral("Contact"));
+    contact->setReadOnly(true);
+    Widgets::addField(fields, 1, 2, QStringLiteral("連 絡 人"), contact);
+
+    auto* currency = new QGroupBox(page);
+    currency->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* currencyRow = new QHBoxLayout(currency);
+    m_ntButton = new QRadioButton(QStringLiteral("台幣"), currency);
+    m_ntButton->setObjectName(QStringLiteral("RadioButton1"));
+    m_ntButton->setChecked(true);
+    m_foreignButton = new QRadioButton(QStringLiteral("外幣"), currency);
+    m_foreignButton->setObjectName(QStringLiteral("RadioButton2"));
+    currencyRow->addWidget(m_ntButton);
+    currencyRow->addWidget(m_foreignButton);
+    connect(m_foreignButton, &QRadioButton::toggled, this,
+            [this](bool on) { mainDM().CounterForeign = on; });
+    fields->addWidget(currency, 2, 0, 1, 2);
+    auto* remark = new TDBEditNew(&m_source, QStringLiteral("Remark"), page);
+    remark->setObjectName(QStringLiteral("Remark"));
+    Widgets::addField(fields, 2, 1, QStringLiteral("特別記事"), remark, 2);
+
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(new QLabel(QStringLiteral("交易明細"), page));
+    QPushButton* recalc = Widgets::button(QStringLiteral("重新計算"), QStringLiteral("CntBtn"), page);
+    connect(recalc, &QPushButton::clicked, this, [this] { CntBtnClick(); });
+    totals->addWidget(recalc);
+    totals->addWidget(new QLabel(QStringLiteral("數量合計"), page));
+    m_sumQty = new QLabel(QStringLiteral("0"), page);
+    m_sumQty->setObjectName(QStringLiteral("SumQty"));
+    totals->addWidget(m_sumQty);
+    totals->addWidget(new QLabel(QStringLiteral("金額合計"), page));
+    m_sumPrice = new QLabel(QStringLiteral("0"), page);
+    m_sumPrice->setObjectName(QStringLiteral("SumPrice"));
+    totals->addWidget(m_sumPrice);
+    totals->addStretch(1);
+    column->addLayout(totals);
+
+    m_grid = new TSouGrid(&mainDM().CTempDS, QStringLiteral("DBGrid1"), page);
+    QStringList titles;
+    const QStringList columns = fieldsOf(
+        {{"BarCode", "條碼"},     {"BookNo", "書籍編號"}, {"Price", "售價"},      {"QTY", "數量"},
+         {"Disc", "折扣"},        {"UnSum", "小計"},      {"BookName", "書名"},   {"ETime", "時間"},
+         {"Author", "作者"},      {"ORI_CR", "幣別"},     {"rate", "匯率"},       {"NTPrice", "NT定價"},
+         {"FPrice", "定價"},      {"BPublisher", "出版商"}, {"Stocks", "庫存"},   {"SafeStock", "安全存量"},
+         {"Remark", "備註"}},
+        &titles);
+    m_grid->setColumns(columns, titles);
+    LineGrid::setUp(m_grid, {QStringLiteral("UnSum"), QStringLiteral("BookName"),
+                             QStringLiteral("Author"), QStringLiteral("NTPrice"),
+                             QStringLiteral("FPrice"), QStringLiteral("BPublisher"),
+                             QStringLiteral("Stocks"), QStringLiteral("SafeStock")});
+    m_grid->dataModel()->setEditable(true);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                            QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_grid->setSortPrefix(SortPrefix);
+    connect(m_grid, &TSouGrid::titleClicked, m_grid, &TSouGrid::titleClick);
+    m_grid->installEventFilter(this);
+    // F1 reaches the grid also from a cell being typed.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), m_grid, nullptr, nullptr,
+                             Qt::WidgetWithChildrenShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { F1Pressed(); });
+    column->addWidget(m_grid, 1);
+
+    auto* buttons = new QHBoxLayout;
+    const auto add = [&](const QString& text, const QString& name, std::function<void()> run) {
+        QPushButton* b = Widgets::button(text, name, page);
+        connect(b, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
+        buttons->addWidget(b);
+    };
+    add(QStringLiteral("新增"), QStringLiteral("InsertBitBtn"), [this] { DataSetInsert1Execute(); });
+    add(QStringLiteral("存檔"), QStringLiteral("PostBitBtn"), [this] { PostBitBtnClick(); });
+    add(QStringLiteral("取消"), QStringLiteral("CancelBitBtn"), [this] { CancelBitBtnClick(); });
+    buttons->addStretch(1);
+    add(QStringLiteral("客戶清單列印"), QStringLiteral("UPntBitBtn"), [this] { UPntBitBtnClick(); });
+    column->addLayout(buttons);
+    return page;
+}
+
+QWidget* TCounterFrm::buildListPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("TabSheet2"));
+    auto* column = new QVBoxLayout(page);
+    auto* fields = new QGridLayout;
+    column->addLayout(fields);
+    const auto shown = [&](TDataSource* source, const QString& field, const QString& name,
+                           const QString& caption, int row, int col) {
+        auto* edit = new TDBEditNew(source, field, page);
+        edit->setObjectName(name);
+        edit->setReadOnly(true);
+        Widgets::addField(fields, row, col, caption, edit);
+    };
+    shown(&m_source, QStringLiteral("PNo"), QStringLiteral("ListPNo"), QStringLiteral("售貨編號"), 0, 0);
+    shown(&m_source, QStringLiteral("EDate"), QStringLiteral("ListEDate"), QStringLiteral("售貨日期"), 0, 1);
+    shown(&m_source, QStringLiteral("Remark"), QStringLiteral("ListRemark"), QStringLiteral("特別記事"), 0, 2);
+
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(new QLabel(QStringLiteral("交易明細"), page));
+    QPushButton* recalc = Widgets::button(QStringLiteral("重新計算"), QStringLiteral("BSumBitBtn"), page);
+    connect(recalc, &QPushButton::clicked, this, [this] { BSumBitBtnClick(); });
+    totals->addWidget(recalc);
+    for (const auto& [field, name, caption] :
+         {std::tuple{"SumQty", "ListSumQty", "數量合計"}, std::tuple{"SumPrice", "ListSumPrice", "金額合計"}}) {
+        auto* edit = new TDBEditNew(&m_totalsSource, QLatin1String(field), page);
+        edit->setObjectName(QLatin1String(name));
+        edit->setReadOnly(true);
+        totals->addWidget(new QLabel(QString::fromUtf8(caption), page));
+        totals->addWidget(edit);
+    }
+    totals->addStretch(1);
+    column->addLayout(totals);
+
+    m_dayGrid = new TSouGrid(&mainDM().CountDDS, QStringLiteral("DBGrid2"), page);
+    QStringList titles;
+    const QStringList columns = fieldsOf(
+        {{"BookNo", "書籍編號"}, {"Price", "售價"},     {"Qty", "數量"},       {"Disc", "折扣"},
+         {"UnSum", "小計"},      {"CustNo", "客戶編號"}, {"BookName", "書名"},  {"ETime", "時間"},
+         {"Author", "作者"},     {"ORI_CR", "幣別"},     {"rate", "匯率"},      {"NTPrice", "NT定價"},
+         {"FPrice", "定價"},     {"BPublisher", "出版商"}, {"Stocks", "庫存"},  {"SafeStock", "安全存量"},
+         {"Remark", "備註"}},
+        &titles);
+    m_dayGrid->setColumns(columns, titles);
+    // Posted lines keep their figures: only their time and remark may be corrected.
+    QStringList fixed = columns;
+    fixed.removeAll(QStringLiteral("ETime"));
+    fixed.removeAll(QStringLiteral("Remark"));
+    LineGrid::setUp(m_dayGrid, fixed);
+    m_dayGrid->dataModel()->setEditable(true);
+    m_dayGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                               QAbstractItemView::EditKeyPressed);
+    m_dayGrid->setSortPrefix(SortPrefix);
+    connect(m_dayGrid, &TSouGrid::titleClicked, m_dayGrid, &TSouGrid::titleClick);
+    connect(m_dayGrid, &QAbstractItemView::doubleClicked, this, [this] { DBGrid2DblClick(); });
+    column->addWidget(m_dayGrid, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new TNavigator(&m_lineSource, QStringLiteral("DBNavigator1"), page));
+    buttons->addStretch(1);
+    QPushButton* refresh = Widgets::button(QStringLiteral("重新整理"), QStringLiteral("BitBtn1"), page);
+    connect(refresh, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    buttons->addWidget(refresh);
+    QPushButton* print = Widgets::button(QStringLiteral("單日清單列印"), QStringLiteral("BitBtn3"), page);
+    connect(print, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    buttons->addWidget(print);
+    column->addLayout(buttons);
+    return page;
+}
+
+// --- activation and closing --------------------------------------------------------------------
+
+void TCounterFrm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Widgets::followActivation(this, [this] { FormActivate(); });
+}
+
+void TCounterFrm::useKind()
+{
+    mainDM().DocKind = kindDef().kind;
+    mainDM().LogItem = kindDef().logItem;
+    mainDM().CounterForeign = m_foreignButton->isChecked();
+}
+
+void TCounterFrm::FormActivate()
+{
+    useKind();
+    // Another window may have pointed CustDS at its own partner.
+    if (m_custEdit->text().trimmed().isEmpty())
+        m_custEdit->setText(CounterSales::Guest);
+    readCustomer(m_custEdit->text().trimmed());
+    if (hasDocument() && m_pages->currentIndex() == 0 && isVisible())
+        m_grid->setFocus();
+}
+
+void TCounterFrm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TCounterFrm::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    TMainDM& dm = mainDM();
+    for (TDataSet* ds : {&dm.CTempDS, &dm.CountDDS, &dm.CountTDS, &dm.CounterMDS, &dm.CustDS})
+        ds->close();
+}
+
+bool TCounterFrm::hasDocument() const
+{
+    const TDataSet& header = mainDM().CounterMDS;
+    return header.isActive() && header.recNo() >= 0 &&
+           !header.value(header.recNo(), QStringLiteral("PNo")).isNull();
+}
+
+bool TCounterFrm::readCustomer(const QString& number)
+{
+    // Typed in any letter case, the customer is read by its number as stored.
+    const QString stored = CounterSales::StoredCustomer(mainDM().MainADOCon, number);
+    TDataSet& cust = mainDM().CustDS;
+    cust.close();
+    cust.setMaster(nullptr);
+    cust.setParam(QStringLiteral("CustNo"), stored.isEmpty() ? number : stored);
+    return cust.open() && !cust.isEmpty();
+}
+
+// --- search ------------------------------------------------------------------------------------
+
+void TCounterFrm::FindBitBtnClick()
+{
+    TDataSet& header = mainDM().CounterMDS;
+    // A search never throws away a header being typed.
+    if (header.isEditing() && header.hasPendingChanges())
+        return;
+    const int found = CounterSales::Find(header, mainDM().LoginArea(), m_searchBar->edit(0)->text(),
+                                         m_searchDate->date());
+    m_statusStrip->showStatus(found > 0 ? QStringLiteral("資料筆數: ") + QString::number(found)
+                                        : QString());
+}
+
+void TCounterFrm::ClearBitBtnClick()
+{
+    m_searchBar->clear();
+    m_searchDate->setDate(QDate());
+}
+
+// --- the header and the customer ----------------------------------------------------------------
+
+void TCounterFrm::DataSetInsert1Execute()
+{
+    useKind();
+    TDataSet& header = mainDM().CounterMDS;
+    if (!header.isActive() || header.isEditing() || !header.append())
+        return;
+    header.fieldByName(QStringLiteral("EDate")).setValue(QDate::currentDate().startOfDay());
+    m_pages->setCurrentIndex(0);
+    if (m_custEdit->text().trimmed().toUpper() != CounterSales::Guest.toUpper()) {
+        m_custEdit->setText(CounterSales::Guest);
+        readCustomer(CounterSales::Guest);
+        m_custEdit->setFocus();
+    }
+}
+
+bool TCounterFrm::Edit1Exit()
+{
+    const QString number = m_custEdit->text().trimmed();
+    m_custEdit->setText(number);
+    if (number.isEmpty()) {
+        m_custEdit->setFocus();
+        return false;
+    }
+    if (!readCustomer(number)) {
+        TDialogs::error(NoCustomer);
+        m_custEdit->setFocus();
+        return false;
+    }
+    return true;
+}
+
+// --- the entry grid ----------------------------------------------------------------------------
+
+bool TCounterFrm::DBGrid1Enter()
+{
+    useKind();
+    TDataSet& header = mainDM().CounterMDS;
+    // A new header is numbered before its first line.
+    if (header.isEditing() && header.hasPendingChanges() && !header.post()) {
+        m_custEdit->setFocus();
+        return false;
+    }
+    if (!hasDocument()) {
+        TDialogs::error(NoDocument);
+        m_custEdit->setFocus();
+        return false;
+    }
+    if (mainDM().CTempDS.isEmpty())
+        appendLine();
+    return true;
+}
+
+void TCounterFrm::DBGrid1Exit()
+{
+    settleBufferLine();
+}
+
+void TCounterFrm::closeCellEditor()
+{
+    if (QWidget* editor = m_grid->indexWidget(m_grid->currentIndex())) {
+        emit m_grid->itemDelegate()->commitData(editor);
+        emit m_grid->itemDelegate()->closeEditor(editor);
+    }
+}
+
+bool TCounterFrm::settleBufferLine()
+{
+    closeCellEditor();
+    TDataSet& buffer = mainDM().CTempDS;
+    if (!buffer.isEditing())
+        return true;
+    // A new line nobody typed a book into is no line.
+    if (buffer.state() == TDataSet::State::Insert &&
+        buffer.fieldByName(QStringLiteral("BookNo")).asString().trimmed().isEmpty()) {
+        buffer.cancel();
+        return true;
+    }
+    return buffer.post();
+}
+
+void TCounterFrm::appendLine()
+{
+    // A cell still open belongs to the line it was opened on, not to the new one.
+    closeCellEditor();
+    TDataSet& buffer = mainDM().CTempDS;
+    if (buffer.state() == TDataSet::State::Insert &&
+        buffer.fieldByName(QStringLiteral("BookNo")).asString().trimmed().isEmpty())
+        return;
+    if (buffer.isEditing() && !buffer.post())
+        return;
+    buffer.append();
+    m_grid->setCurrentIndex(m_grid->model()->index(buffer.recNo(), 0));
+}
+
+bool TCounterFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        TDataSet& buffer = mainDM().CTempDS;
+        if (key->key() == Qt::Key_Down && hasDocument() &&
+            buffer.recNo() == buffer.recordCount() - 1) {
+            appendLine();
+            return true;
+        }
+        // Ctrl+Delete takes a line out of the buffer; the buffer's rule asks first.
+        if (key->key() == Qt::Key_Delete && key->modifiers().testFlag(Qt::ControlModifier)) {
+            closeCellEditor();
+            if (buffer.state() == TDataSet::State::Insert)
+                buffer.cancel();
+            else if (buffer.isActive() && buffer.recNo() >= 0 && (!buffer.isEditing() || buffer.post()))
+                buffer.remove();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TCounterFrm::showTotals(const QString& qty, const QString& amount)
+{
+    m_sumQty->setText(qty);
+    m_sumPrice->setText(amount);
+}
+
+void TCounterFrm::CntBtnClick()
+{
+    const CounterSales::Totals t = CounterSales::Sum(mainDM().CTempDS);
+    showTotals(QString::number(t.qty), CounterSales::Text(t.amount));
+}
+
+void TCounterFrm::F1Pressed()
+{
+    if (!settleBufferLine())
+        return;
+    CntBtnClick();
+    if (!TDialogs::confirm(QStringLiteral("數量：") + m_sumQty->text() + QStringLiteral("\r") +
+                           QStringLiteral("金額：") + m_sumPrice->text() + QStringLiteral("\r") +
+                           QStringLiteral("是否確定存檔？")))
+        return;
+    if (PostBitBtnClick())
+        showTotals(QStringLiteral("0"), QStringLiteral("0"));
+}
+
+bool TCounterFrm::PostBitBtnClick()
+{
+    useKind();
+    if (!settleBufferLine())
+        return false;
+    TDataSet& header = mainDM().CounterMDS;
+    if (header.isEditing() && header.hasPendingChanges() && !header.post())
+        return false;
+    if (m_custEdit->text().trimmed().isEmpty())
+        m_custEdit->setText(CounterSales::Guest);
+    const bool posted = CounterSales::Post(mainDM(), m_custEdit->text());
+    if (posted)
+        showTotals(QStringLiteral("0"), QStringLiteral("0"));
+    if (hasDocument() && m_pages->currentIndex() == 0)
+        m_grid->setFocus();
+    return posted;
+}
+
+void TCounterFrm::CancelBitBtnClick()
+{
+    CounterSales::ClearBuffer(mainDM().CTempDS);
+    TDataSet& header = mainDM().CounterMDS;
+    if (header.isEditing())
+        header.cancel();
+    showTotals(QStringLiteral("0"), QStringLiteral("0"));
+}
+
+void TCounterFrm::UPntBitBtnClick()
+{
+    if (!hasDocument()) {
+        TDialogs::information(NothingToPrint);
+        return;
+    }
+    if (!m_context.reportDM || !settleBufferLine())
+        return;
+    CntBtnClick();
+    TDataSet& header = mainDM().CounterMDS;
+    const QString saleDate = SqlDialect::toDate(header.fieldByName(QStringLiteral("EDate")).value())
+                                 .toString(QStringLiteral("yyyy/MM/dd"));
+    const bool foreign = m_foreignButton->isChecked();
+    m_statusStrip->run([&](ReportProgress* progress) {
+        m_context.reportDM->PrintCounterReceipt(mainDM().CTempDS, progress, m_sumPrice->text(),
+                                                m_sumQty->text(), saleDate, foreign);
+    });
+}
+
+// --- the day's list ----------------------------------------------------------------------------
+
+void TCounterFrm::BSumBitBtnClick()
+{
+    TDataSet& totals = mainDM().CountTDS;
+    if (totals.isActive())
+        totals.requery();
+    else
+        totals.open();
+}
+
+void TCounterFrm::BitBtn1Click()
+{
+    TDataSet& header = mainDM().CounterMDS;
+    if (header.isActive() && !mainDM().IsBeingEdited(header))
+        header.requery();
+}
+
+void TCounterFrm::BitBtn3Click()
+{
+    if (!hasDocument()) {
+        TDialogs::information(NothingToPrint);
+        return;
+    }
+    if (!m_context.reportDM)
+        return;
+    m_statusStrip->run([this](ReportProgress* progress) {
+        m_context.reportDM->PrintCounterDay(mainDM().CounterMDS, mainDM().CountDDS, progress);
+    });
+}
+
+void TCounterFrm::DBGrid2DblClick()
+{
+    const QModelIndex cell = m_dayGrid->currentIndex();
+    if (!cell.isValid() ||
+        m_dayGrid->fieldName(cell.column()).compare(QLatin1String("BookNo"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString bookNo = cell.data(Qt::DisplayRole).toString().trimmed();
+    if (!bookNo.isEmpty())
+        Jump::toBook(m_context, bookNo);
+}
+
+void TCounterFrm::PageControl1Change(int page)
+{
+    if (page == 0 && hasDocument() && isVisible())
+        m_grid->setFocus();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+/*
+ * TCounterFrm: walk-in sales at the branch's counter (櫃台作業).
+ *
+ * One counter document (CounterMDS) a branch and day; the books of one customer are typed into
+ * the entry buffer (CTempDS), totalled, printed as the customer's receipt and posted into the
+ * day's document. The data side (the day's document, the search, the totals and the posting with
+ * its stock) is CounterSales; the line rules are those of CTempDS in TMainDM. The window opens
+ * today's document, or keeps the one a history jump opened.
+ *
+ * Object names: Panel1, Edit2 (售貨編號), EnglishDate1 (日期), FindBitBtn, ClearBitBtn,
+ * PageControl1, TabSheet1 (客戶櫃台作業), PNo, EDate, Edit1 (客戶編號), CustName, Contact,
+ * RadioButton1 (台幣), RadioButton2 (外幣), Remark, CntBtn, SumQty, SumPrice, DBGrid1,
+ * InsertBitBtn, PostBitBtn, CancelBitBtn, UPntBitBtn, TabSheet2 (單日清單瀏覽), ListPNo,
+ * ListEDate, ListRemark, BSumBitBtn, ListSumQty, ListSumPrice, DBGrid2, DBNavigator1, BitBtn1
+ * (重新整理), BitBtn3 (單日清單列印), StatusBar1.
+ */
+
+#include <QWidget>
+
+#include "data/dataset/TDataSource.h"
+#include "widgets/TWindowContext.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TEnglishDate;
+class TMainDM;
+class TSearchBar;
+class TSouGrid;
+class TStatusStrip;
+
+class TCounterFrm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TCounterFrm(const TWindowContext& context, QWidget* parent = nullptr);
+    ~TCounterFrm() override;
+
+    TMainDM& mainDM() const { return m_context.mainDM; }
+
+    /// Opens today's document (unless a jump opened one) and the empty buffer; called once.
+    void start();
+
+    // --- operations, bound to the controls of the same names ----------------------------------
+    void FindBitBtnClick();
+    void ClearBitBtnClick();
+    /// 新增: a new header for today; the customer goes back to "Guest".
+    void DataSetInsert1Execute();
+    /// Leaving the customer number: false (the focus stays) when it is empty or unknown.
+    bool Edit1Exit();
+    /// Entering the entry grid: false when there is no saved document to add lines to.
+    bool DBGrid1Enter();
+    void DBGrid1Exit();
+    /// F1 in the entry grid: totals, the question, and the post on Yes.
+    void F1Pressed();
+    /// 重新計算 of the counter page.
+    void CntBtnClick();
+    /// 存檔: false when the buffer was not posted.
+    bool PostBitBtnClick();
+    void CancelBitBtnClick();
+    void UPntBitBtnClick();
+    /// 重新計算 of the day's list.
+    void BSumBitBtnClick();
+    /// 重新整理.
+    void BitBtn1Click();
+    /// 單日清單列印.
+    void BitBtn3Click();
+    void DBGrid2DblClick();
+    void PageControl1Change(int page);
+
+    void FormActivate();
+    void FormClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    QWidget* buildSearchBar();
+    QWidget* buildCounterPage();
+    QWidget* buildListPage();
+    void useKind();
+    bool hasDocument() const;
+    /// Reads CustDS for `number`; true when the customer exists.
+    bool readCustomer(const QString& number);
+    /// Hands a cell being typed to the buffer and saves or drops its current line.
+    bool settleBufferLine();
+    void closeCellEditor();
+    void appendLine();
+    void showTotals(const QString& qty, const QString& amount);
+
+    TWindowContext m_context;
+    TDataSource m_source;
+    TDataSource m_custSource;
+    TDataSource m_lineSource;
+    TDataSource m_totalsSource;
+
+    TSearchBar* m_searchBar = nullptr;
+    TEnglishDate* m_searchDate = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QLineEdit* m_custEdit = nullptr;
+    QRadioButton* m_ntButton = nullptr;
+    QRadioButton* m_foreignButton = nullptr;
+    QLabel* m_sumQty = nullptr;
+    QLabel* m_sumPrice = nullptr;
+    TSouGrid* m_grid = nullptr;
+    TSouGrid* m_dayGrid = nullptr;
+    TStatusStrip* m_statusStrip = nullptr;
+    bool m_started = false;
+    bool m_closed = false;
+};
