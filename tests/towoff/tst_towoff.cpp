@@ -66,9 +66,13 @@ struct Fixture
         // One counter day with two named customers, walk-ins in any letter case, and a line of a
         // name not on file.
         write({"CounterM", 301, nullptr, day(11, 7), false, {}});
-        for (const auto& [cust, amount] : QList<std::pair<const char*, double>>{
-                 {"A0001", 100}, {"Guest", 999}, {"A0002", 70}, {"A0001", 50}, {"GUEST", 999},
-                 {"guest", 999}, {"NOBODY", 999}})
+        for (const auto& [cust, amount] : QList<std::pair<const char*, double>>{{"A0001", 100},
+                                                                                {"Guest", 999},
+                                                                                {"A0002", 70},
+                                                                                {"A0001", 50},
+                                                                                {"GUEST", 999},
+                                                                                {"guest", 999},
+                                                                                {"NOBODY", 999}})
             line("CountDetail", "C0", 301, amount, cust);
     }
 
@@ -81,8 +85,9 @@ struct Fixture
     void write(const Source& s)
     {
         const QString table = QString::fromLatin1(s.table);
-        const QString partner = table == u"ImportM" || table == u"ImpRet" ? QStringLiteral("VNo")
-                                                                          : QStringLiteral("CustNo");
+        const QString partner = table == u"ImportM" || table == u"ImpRet"
+                                    ? QStringLiteral("VNo")
+                                    : QStringLiteral("CustNo");
         const QVariant when = SqlDialect::dateTimeValue(backend, s.when);
         if (table == u"CounterM")
             run("INSERT INTO CounterM (SArea, PNo, EDate, EComplete) VALUES (?, ?, ?, 0)",
@@ -93,8 +98,8 @@ struct Fixture
                                         "VALUES (?, ?, ?, ?, ?)")
                              .arg(table, partner),
                          {s.area, s.pno, s.party, when, s.completed ? 1 : 0});
-        const QString lines = table == u"ImportM"  ? QStringLiteral("ImpDetail")
-                              : table == u"ImpRet" ? QStringLiteral("IRDetail")
+        const QString lines = table == u"ImportM"   ? QStringLiteral("ImpDetail")
+                              : table == u"ImpRet"  ? QStringLiteral("IRDetail")
                               : table == u"ExportM" ? QStringLiteral("ExpDetail")
                                                     : QStringLiteral("ERDetail");
         for (double amount : s.ntAmounts)
@@ -130,21 +135,20 @@ struct Fixture
              SqlDialect::dateValue(backend, QDate(2026, 10, 31)), completed ? 1 : 0});
         for (const QString& l : lines) {
             const QStringList f = l.split(u'|');
-            TestDb::exec(*con,
-                         QStringLiteral("INSERT INTO %1 (SArea, PNo, SKind, SNo, EDate, SPay, "
-                                        "SumPay, OffMoney) VALUES ('C0', ?, ?, ?, ?, 0, 0, ?)")
-                             .arg(payables ? QStringLiteral("IWODetail")
-                                           : QStringLiteral("EWODetail")),
-                         {pno, f[0], f[1].toInt(), SqlDialect::dateValue(backend, From),
-                          f[2].toDouble()});
+            TestDb::exec(
+                *con,
+                QStringLiteral("INSERT INTO %1 (SArea, PNo, SKind, SNo, EDate, SPay, "
+                               "SumPay, OffMoney) VALUES ('C0', ?, ?, ?, ?, 0, 0, ?)")
+                    .arg(payables ? QStringLiteral("IWODetail") : QStringLiteral("EWODetail")),
+                {pno, f[0], f[1].toInt(), SqlDialect::dateValue(backend, From), f[2].toDouble()});
         }
     }
 
     int lastPNo(bool payables)
     {
-        return TestDb::scalar(*con, QStringLiteral("SELECT COALESCE(MAX(PNo), 0) FROM %1")
-                                        .arg(payables ? QStringLiteral("ImpWOff")
-                                                      : QStringLiteral("ExpWOff")))
+        return TestDb::scalar(
+                   *con, QStringLiteral("SELECT COALESCE(MAX(PNo), 0) FROM %1")
+                             .arg(payables ? QStringLiteral("ImpWOff") : QStringLiteral("ExpWOff")))
             .toInt();
     }
 
@@ -184,8 +188,8 @@ struct Fixture
         return out;
     }
 
-    Procedures::CountResult convert(bool payables, const QString& pattern,
-                                    const QDate& from = From, const QDate& to = To)
+    Procedures::CountResult convert(bool payables, const QString& pattern, const QDate& from = From,
+                                    const QDate& to = To)
     {
         return payables ? Procedures::ImpToWOff(*con, QStringLiteral("C0"), pattern, from, to)
                         : Procedures::ExpToWOff(*con, QStringLiteral("C0"), pattern, from, to);
@@ -253,7 +257,8 @@ void TestToWOff::conversion_data()
         row("payables_prefix") << true << QStringLiteral("A%") << A01;
         row("payables_prefix_any_case") << true << QStringLiteral("a%") << A01;
         row("payables_none") << true << QStringLiteral("C%") << QStringList();
-        // Counter sales per customer of the day's document; walk-ins and names not on file left out.
+        // Counter sales per customer of the day's document; walk-ins and names not on file left
+        // out.
         row("receivables_all") << false << QStringLiteral("%") << (A0001 + A0002 + B0001);
         row("receivables_prefix") << false << QStringLiteral("A%") << (A0001 + A0002);
         row("receivables_one") << false << QStringLiteral("A0002") << A0002;
@@ -322,8 +327,7 @@ void TestToWOff::settlement_data()
             << A01;
         // A label of the other kind with the same number is another document.
         row("other_kind_same_number") << true << QStringLiteral("A01") << true
-                                      << QStringList{QStringLiteral("退出|101|200")}
-                                      << (A01 + B01);
+                                      << QStringList{QStringLiteral("退出|101|200")} << (A01 + B01);
         QStringList open = A01;
         open.removeAt(1);
         row("on_open_write_off") << true << QStringLiteral("A01") << false
@@ -386,7 +390,11 @@ void TestToWOff::failure()
 
     // B01's receipt is too large for a write-off line: A01's write-off is made first, and goes
     // with the caller's rollback.
-    f.write({"ImportM", 108, "B01", QDateTime(QDate(2026, 11, 20), QTime()), true,
+    f.write({"ImportM",
+             108,
+             "B01",
+             QDateTime(QDate(2026, 11, 20), QTime()),
+             true,
              {99999999, 99999999}});
     {
         TransactionGuard tx(*f.con);
