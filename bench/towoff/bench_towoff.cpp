@@ -1,7 +1,7 @@
 // The write-off conversions on a database made by `heyu-db generate`, each run in a transaction
 // that is rolled back, so the data stays as it is:
 //   year   ExpToWOff of a year for the branch's largest customer (most documents that year);
-//   month  ExpToWOff of a month for "%", every customer of the branch;
+//   month  ExpToWOff and ImpToWOff of a month for "%", every partner of the branch;
 // beside the floor: the same selection and inserts by statements prepared once with QSqlQuery.
 //
 //   bench_towoff (--sqlite FILE | --config DBSet.INI) [runs, default 5]
@@ -20,12 +20,16 @@ namespace {
 
 const QString Area = QStringLiteral("C0");
 
-/// The conversion written by hand as one would without the procedure: the statements, the
-/// customer check and the order of the procedure's, prepared once.
+/// The conversion written by hand as one would without the procedure, for one side: the
+/// statements, the partner check and the order of the procedure's, prepared once.
 class Floor
 {
 public:
-    Floor(Connection& con, QTextStream& out) : m_con(con), m_out(out) {}
+    Floor(Connection& con, QTextStream& out, bool payables)
+        : m_con(con), m_out(out), m_payables(payables),
+          m_kinds(payables ? SourceKinds::payables() : SourceKinds::receivables())
+    {
+    }
 
     bool prepare()
     {
@@ -38,70 +42,76 @@ public:
         const bool pg = m_con.isPostgres();
         const QString key =
             pg ? QStringLiteral("lower(%1) COLLATE \"C\"") : QStringLiteral("lower(%1)");
-        // Shipments, sales returns, counter sales per named customer on file.
-        const QString settled = QStringLiteral(
-            "SELECT 1 FROM EWODetail l JOIN ExpWOff w ON w.SArea = l.SArea AND w.PNo = l.PNo "
-            "WHERE l.SArea = h.SArea AND l.SKind = ? AND l.SNo = h.PNo%1 AND w.EComplete = %2");
+        const QString head = m_payables ? QStringLiteral("ImpWOff") : QStringLiteral("ExpWOff");
+        const QString lines =
+            m_payables ? QStringLiteral("IWODetail") : QStringLiteral("EWODetail");
+        const QString partner = m_payables ? QStringLiteral("VNo") : QStringLiteral("CustNo");
+        const QString settled =
+            QStringLiteral("SELECT 1 FROM %1 l JOIN %2 w ON w.SArea = l.SArea AND w.PNo = l.PNo "
+                           "WHERE l.SArea = h.SArea AND l.SKind = ? AND l.SNo = h.PNo")
+                .arg(lines, head) +
+            QStringLiteral("%1 AND w.EComplete = %2");
+        const auto paid = [&](const QString& samePartner) {
+            return QString(settled)
+                .replace(QStringLiteral("SELECT 1"), QStringLiteral("SELECT SUM(l.OffMoney)"))
+                .arg(samePartner, QStringLiteral("1"));
+        };
         QStringList parts;
-        int order = 0;
-        for (const auto& [head, lines, sign] : QList<std::tuple<QString, QString, QString>>{
-                 {QStringLiteral("ExportM"), QStringLiteral("ExpDetail"), QString()},
-                 {QStringLiteral("ExpRet"), QStringLiteral("ERDetail"), QStringLiteral("-")}}) {
+        for (int order = 0; order < m_kinds.size(); ++order) {
+            const SourceKind& k = m_kinds[order];
+            const QString sign = k.sign < 0 ? QStringLiteral("-") : QString();
+            const QString counted =
+                k.completedOnly ? QStringLiteral("h.EComplete = 1") : QStringLiteral("1 = 1");
+            if (!k.partnerOnLine()) {
+                parts << QStringLiteral(
+                             "SELECT %1 AS Party, h.PNo AS SNo, h.EDate AS EDate, "
+                             "(SELECT %2SUM(Round(d.UnSum*d.rate,0)) FROM %3 d WHERE d.SArea = "
+                             "h.SArea AND d.PNo = h.PNo) AS SPay, COALESCE((%4), 0) AS SumPay, "
+                             "%5 AS KindOrder FROM %6 h WHERE h.SArea = ? AND h.EDate >= ? AND "
+                             "h.EDate < ? AND %7 AND %8 LIKE lower(?) AND NOT EXISTS (%9)")
+                             .arg(k.partner, sign, k.lines, paid(QString()), QString::number(order),
+                                  k.head, counted, key.arg(k.partner),
+                                  settled.arg(QString(), QStringLiteral("0")));
+                continue;
+            }
+            const QString samePartner = QStringLiteral(" AND w.%1 = %2").arg(partner, k.partner);
             parts << QStringLiteral(
-                         "SELECT h.CustNo AS Party, h.PNo AS SNo, h.EDate AS EDate, "
-                         "(SELECT %1SUM(Round(d.UnSum*d.rate,0)) FROM %5 d WHERE d.SArea = h.SArea "
-                         "AND d.PNo = h.PNo) AS SPay, COALESCE((%2), 0) AS SumPay, %3 AS KindOrder "
-                         "FROM %4 h WHERE h.SArea = ? AND h.EDate >= ? AND h.EDate < ? AND "
-                         "h.EComplete = 1 AND %6 LIKE lower(?) AND NOT EXISTS (%7)")
-                         .arg(sign,
-                              QString(settled)
-                                  .replace(QStringLiteral("SELECT 1"),
-                                           QStringLiteral("SELECT SUM(l.OffMoney)"))
-                                  .arg(QString(), QStringLiteral("1")),
-                              QString::number(order++), head, lines,
-                              key.arg(QStringLiteral("h.CustNo")),
-                              settled.arg(QString(), QStringLiteral("0")));
+                         "SELECT %1 AS Party, h.PNo AS SNo, h.EDate AS EDate, "
+                         "%2SUM(Round(d.UnSum*d.rate,0)) AS SPay, COALESCE((%3), 0) AS SumPay, "
+                         "%4 AS KindOrder FROM %5 h JOIN %6 d ON d.SArea = h.SArea AND d.PNo = "
+                         "h.PNo JOIN Customer c ON c.CustNo = %1 WHERE h.SArea = ? AND "
+                         "h.EDate >= ? AND h.EDate < ? AND %7 AND %8 LIKE lower(?) AND %8 <> ? "
+                         "AND NOT EXISTS (%9) GROUP BY h.SArea, h.PNo, h.EDate, %1")
+                         .arg(k.partner, sign, paid(samePartner), QString::number(order), k.head,
+                              k.lines, counted, key.arg(k.partner),
+                              settled.arg(samePartner, QStringLiteral("0")));
         }
-        const QString sameCustomer = QStringLiteral(" AND w.CustNo = d.CustNo");
-        parts << QStringLiteral(
-                     "SELECT d.CustNo AS Party, h.PNo AS SNo, h.EDate AS EDate, "
-                     "SUM(Round(d.UnSum*d.rate,0)) AS SPay, COALESCE((%1), 0) AS SumPay, 2 AS "
-                     "KindOrder FROM CounterM h JOIN CountDetail d ON d.SArea = h.SArea AND "
-                     "d.PNo = h.PNo JOIN Customer c ON c.CustNo = d.CustNo WHERE h.SArea = ? AND "
-                     "h.EDate >= ? AND h.EDate < ? AND 1 = 1 AND %2 LIKE lower(?) AND %2 <> ? AND "
-                     "NOT "
-                     "EXISTS (%3) GROUP BY h.SArea, h.PNo, h.EDate, d.CustNo")
-                     .arg(QString(settled)
-                              .replace(QStringLiteral("SELECT 1"),
-                                       QStringLiteral("SELECT SUM(l.OffMoney)"))
-                              .arg(sameCustomer, QStringLiteral("1")),
-                          key.arg(QStringLiteral("d.CustNo")),
-                          settled.arg(sameCustomer, QStringLiteral("0")));
         const QString select =
             QStringLiteral("SELECT Party, KindOrder, SNo, EDate, SPay, SumPay FROM (%1) s "
                            "ORDER BY Party, EDate, KindOrder, SNo")
                 .arg(parts.join(QStringLiteral(" UNION ALL ")));
         return (!pg || check(m_lock, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"))) &&
                check(m_select, select) &&
-               check(m_head,
-                     QStringLiteral("INSERT INTO ExpWOff (SArea, CustNo, BDate, EDate, POff, "
-                                    "EComplete) VALUES (?, ?, ?, ?, 0, 0) RETURNING PNo")) &&
+               check(m_head, QStringLiteral("INSERT INTO %1 (SArea, %2, BDate, EDate, POff, "
+                                            "EComplete) VALUES (?, ?, ?, ?, 0, 0) RETURNING PNo")
+                                 .arg(head, partner)) &&
                check(m_line,
-                     QStringLiteral("INSERT INTO EWODetail (SArea, PNo, SKind, SNo, EDate, "
-                                    "SPay, SumPay, OffMoney) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"));
+                     QStringLiteral("INSERT INTO %1 (SArea, PNo, SKind, SNo, EDate, "
+                                    "SPay, SumPay, OffMoney) VALUES (?, ?, ?, ?, ?, ?, ?, 0)")
+                         .arg(lines));
     }
 
     /// The lines made, -1 on failure.
     int convert(const QString& pattern, const QDate& from, const QDate& to)
     {
         const Backend backend = m_con.backend();
-        if (m_con.isPostgres() && !run(m_lock, {0x746f776f, 9}))
+        if (m_con.isPostgres() && !run(m_lock, {0x746f776f, m_payables ? 8 : 9}))
             return -1;
         m_lock.finish();
         const QVariant first = SqlDialect::dateValue(backend, from);
         const QVariant after = SqlDialect::dateValue(backend, to.addDays(1));
         QVariantList values;
-        for (const SourceKind& k : SourceKinds::receivables()) {
+        for (const SourceKind& k : m_kinds) {
             values << k.label << Area << first << after << pattern;
             if (k.partnerOnLine())
                 values << SourceKinds::guest();
@@ -124,7 +134,6 @@ public:
                          m_select.value(3), m_select.value(4), m_select.value(5)});
         }
         m_select.finish();
-        const QList<SourceKind> kinds = SourceKinds::receivables();
         const QVariant last = SqlDialect::dateValue(backend, to);
         QString party;
         int pno = 0;
@@ -136,7 +145,7 @@ public:
                 pno = m_head.value(0).toInt();
                 m_head.finish();
             }
-            if (!run(m_line, {Area, pno, kinds[r.kind].label, r.sNo, r.eDate, r.sPay, r.sumPay}))
+            if (!run(m_line, {Area, pno, m_kinds[r.kind].label, r.sNo, r.eDate, r.sPay, r.sumPay}))
                 return -1;
         }
         return int(rows.size());
@@ -162,6 +171,8 @@ private:
 
     Connection& m_con;
     QTextStream& m_out;
+    bool m_payables;
+    QList<SourceKind> m_kinds;
     QSqlQuery m_lock, m_select, m_head, m_line;
 };
 
@@ -201,8 +212,8 @@ int main(int argc, char** argv)
         out << "connect: " << con.lastErrorText() << Qt::endl;
         return 1;
     }
-    Floor floor(con, out);
-    if (!floor.prepare())
+    Floor receivables(con, out, false), payables(con, out, true);
+    if (!receivables.prepare() || !payables.prepare())
         return 1;
 
     // The last whole year and month of the generated trade.
@@ -212,12 +223,16 @@ int main(int argc, char** argv)
     struct Case
     {
         QString name;
+        bool payables;
         QString pattern;
         QDate from, to;
     };
-    const QList<Case> cases = {
-        {QStringLiteral("ExpToWOff: a year of %1").arg(customer), customer, yearFrom, yearTo},
-        {QStringLiteral("ExpToWOff: a month of \"%\""), QStringLiteral("%"), monthFrom, monthTo}};
+    const QList<Case> cases = {{QStringLiteral("ExpToWOff: a year of %1").arg(customer), false,
+                                customer, yearFrom, yearTo},
+                               {QStringLiteral("ExpToWOff: a month of \"%\""), false,
+                                QStringLiteral("%"), monthFrom, monthTo},
+                               {QStringLiteral("ImpToWOff: a month of \"%\""), true,
+                                QStringLiteral("%"), monthFrom, monthTo}};
 
     Bench::printHeader(out);
     bool ok = true;
@@ -235,14 +250,16 @@ int main(int argc, char** argv)
             return inRollback(
                 [&] {
                     const Procedures::CountResult r =
-                        Procedures::ExpToWOff(con, Area, c.pattern, c.from, c.to);
+                        c.payables ? Procedures::ImpToWOff(con, Area, c.pattern, c.from, c.to)
+                                   : Procedures::ExpToWOff(con, Area, c.pattern, c.from, c.to);
                     if (!r)
-                        out << "ExpToWOff: " << r.error.text << Qt::endl;
+                        out << c.name << ": " << r.error.text << Qt::endl;
                     return r ? r.count : -1;
                 },
                 &ours);
         };
         const auto floorCall = [&] {
+            Floor& floor = c.payables ? payables : receivables;
             return inRollback([&] { return floor.convert(c.pattern, c.from, c.to); }, &raw);
         };
         // Taking turns, each going first equally often.
