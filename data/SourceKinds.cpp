@@ -40,21 +40,23 @@ const SourceKind& purchases()
 
 const SourceKind& shipments()
 {
-    static const SourceKind k{u"出貨"_s, u"ExportM"_s, u"ExpDetail"_s, u"h.CustNo"_s, false, true, 1};
+    static const SourceKind k{u"出貨"_s, u"ExportM"_s, u"ExpDetail"_s, u"h.CustNo"_s, false, true,
+                              1};
     return k;
 }
 
 const SourceKind& salesReturns()
 {
-    static const SourceKind k{u"退回"_s, u"ExpRet"_s, u"ERDetail"_s, u"h.CustNo"_s, false, true, -1};
+    static const SourceKind k{u"退回"_s, u"ExpRet"_s, u"ERDetail"_s, u"h.CustNo"_s, false,
+                              true,      -1};
     return k;
 }
 
 const SourceKind& counterSales()
 {
     // Sold and paid over the counter: counts as it stands; the customer is on each line.
-    static const SourceKind k{u"櫃台"_s, u"CounterM"_s, u"CountDetail"_s, u"d.CustNo"_s, false, false,
-                              1};
+    static const SourceKind k{
+        u"櫃台"_s, u"CounterM"_s, u"CountDetail"_s, u"d.CustNo"_s, false, false, 1};
     return k;
 }
 

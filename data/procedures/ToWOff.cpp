@@ -29,24 +29,29 @@ QString candidates(const SourceKind& k, const DocKindDef& wo, Backend backend, i
                                 .arg(wo.detail, wo.header, samePartner);
     QString sumPay = settled;
     sumPay.replace(QStringLiteral("SELECT 1"), QStringLiteral("SELECT SUM(l.OffMoney)"));
+    const QString key = SqlDialect::searchKey(backend, k.partner);
+    const QString where = QStringLiteral("h.SArea = ? AND h.EDate >= ? AND h.EDate < ? AND %1 AND "
+                                         "%2 LIKE lower(?)")
+                              .arg(k.countedCondition(), key);
+    if (!k.partnerOnLine()) {
+        // The branch's headers of the days come by their date index; each one's total and
+        // settlement by its key, instead of grouping every line joined first.
+        return QStringLiteral("SELECT %1 AS Party, h.PNo AS SNo, h.EDate AS EDate, "
+                              "(SELECT %2 FROM %3 d WHERE d.SArea = h.SArea AND d.PNo = h.PNo) "
+                              "AS SPay, COALESCE((%4), 0) AS SumPay, %5 AS KindOrder\n"
+                              "FROM %6 h\nWHERE %7 AND NOT EXISTS (%8)")
+            .arg(k.partner, k.ntAmount(), k.lines, sumPay.arg(1), QString::number(order), k.head,
+                 where, settled.arg(0));
+    }
     // Counter lines name any walk-in; only customers on file can carry a receivable.
-    const QString named =
-        k.partnerOnLine() ? QStringLiteral(" JOIN Customer c ON c.CustNo = %1").arg(k.partner)
-                          : QString();
-    const QString notGuest =
-        k.partnerOnLine()
-            ? QStringLiteral(" AND %1 <> ?").arg(SqlDialect::searchKey(backend, k.partner))
-            : QString();
-    return QStringLiteral(
-               "SELECT %1 AS Party, h.PNo AS SNo, h.EDate AS EDate, %2 AS SPay, "
-               "COALESCE((%3), 0) AS SumPay, %4 AS KindOrder\n"
-               "FROM %5 h JOIN %6 d ON d.SArea = h.SArea AND d.PNo = h.PNo%7\n"
-               "WHERE h.SArea = ? AND h.EDate >= ? AND h.EDate < ? AND %8 AND %9 LIKE lower(?)%10"
-               " AND NOT EXISTS (%11)\n"
-               "GROUP BY h.SArea, h.PNo, h.EDate, %1")
-        .arg(k.partner, k.ntAmount(), sumPay.arg(1), QString::number(order), k.head, k.lines,
-             named, k.countedCondition(), SqlDialect::searchKey(backend, k.partner), notGuest,
-             settled.arg(0));
+    return QStringLiteral("SELECT %1 AS Party, h.PNo AS SNo, h.EDate AS EDate, %2 AS SPay, "
+                          "COALESCE((%3), 0) AS SumPay, %4 AS KindOrder\n"
+                          "FROM %5 h JOIN %6 d ON d.SArea = h.SArea AND d.PNo = h.PNo "
+                          "JOIN Customer c ON c.CustNo = %1\n"
+                          "WHERE %7 AND %8 <> ? AND NOT EXISTS (%9)\n"
+                          "GROUP BY h.SArea, h.PNo, h.EDate, %1")
+        .arg(k.partner, k.ntAmount(), sumPay.arg(1), QString::number(order), k.head, k.lines, where,
+             key, settled.arg(0));
 }
 
 CountResult toWriteOffs(Connection& con, const char* procedure, int writeOffKind,
@@ -88,10 +93,10 @@ CountResult toWriteOffs(Connection& con, const char* procedure, int writeOffKind
             values << SourceKinds::guest();
         values << k.label;
     }
-    QString select = QStringLiteral("SELECT Party, KindOrder, SNo, EDate, SPay, SumPay FROM (\n%1\n"
-                                    ") s WHERE Round(SPay - SumPay, 2) <> 0 "
-                                    "ORDER BY Party, EDate, KindOrder, SNo")
-                         .arg(parts.join(QStringLiteral("\nUNION ALL\n")));
+    const QString select =
+        QStringLiteral("SELECT Party, KindOrder, SNo, EDate, SPay, SumPay FROM (\n%1\n"
+                       ") s ORDER BY Party, EDate, KindOrder, SNo")
+            .arg(parts.join(QStringLiteral("\nUNION ALL\n")));
 
     struct Source
     {
@@ -103,9 +108,17 @@ CountResult toWriteOffs(Connection& con, const char* procedure, int writeOffKind
     q = detail::execPrepared(con, select, values, result);
     if (!q)
         return result;
-    while (q->next())
-        sources.append({q->value(0).toString(), q->value(1).toInt(), q->value(2), q->value(3),
-                        q->value(4), q->value(5)});
+    // Fully settled sources are left out here, not in the statement: PostgreSQL would cost the
+    // look-ups of a filter on every header of the days (and compile the plan for it), where in
+    // the select list they run only for the headers that pass. Amounts have two decimals.
+    while (q->next()) {
+        const QVariant sPay = q->value(4);
+        const QVariant sumPay = q->value(5);
+        if (qRound64(sPay.toDouble() * 100) == qRound64(sumPay.toDouble() * 100))
+            continue;
+        sources.append(
+            {q->value(0).toString(), q->value(1).toInt(), q->value(2), q->value(3), sPay, sumPay});
+    }
     q->finish();
 
     const QString insertHead =
@@ -121,21 +134,22 @@ CountResult toWriteOffs(Connection& con, const char* procedure, int writeOffKind
     for (const Source& s : sources) {
         if (pno == 0 || s.party != party) {
             party = s.party;
-            q = detail::execPrepared(con, insertHead, {sArea, party, first, SqlDialect::dateValue(backend, to)},
-                                     result);
+            q = detail::execPrepared(
+                con, insertHead, {sArea, party, first, SqlDialect::dateValue(backend, to)}, result);
             if (!q)
                 return result;
             pno = q->next() ? q->value(0).toInt() : 0;
             q->finish();
             if (pno == 0) {
-                result.error = DbError::refused(QStringLiteral("%1: no number for the write-off of %2")
-                                                    .arg(QLatin1String(procedure), party));
+                result.error =
+                    DbError::refused(QStringLiteral("%1: no number for the write-off of %2")
+                                         .arg(QLatin1String(procedure), party));
                 return result;
             }
         }
-        q = detail::execPrepared(con, insertLine,
-                                 {sArea, pno, kinds[s.kind].label, s.sNo, s.eDate, s.sPay, s.sumPay},
-                                 result);
+        q = detail::execPrepared(
+            con, insertLine, {sArea, pno, kinds[s.kind].label, s.sNo, s.eDate, s.sPay, s.sumPay},
+            result);
         if (!q)
             return result;
         q->finish();
