@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     RecordTable supplier({"VName", "Contact", "VAddress", "VTel", "VFax"},
                          {{"海風書局", "林先生", "高雄市", "07-1", "07-2"}});
     if (!measure("PrintWriteOff", lineCount, reports, [&] {
-            reports.PrintWriteOff(WriteOffSide::Payables, writeOff, writeOffLines, totals,
+            reports.PrintWriteOff(WriteOffs::Side::Payables, writeOff, writeOffLines, totals,
                                   lineCount * 500.0, supplier, nullptr);
         }))
         return 1;

@@ -11,9 +11,6 @@ namespace CounterSales {
 namespace {
 
 const QString Select = QStringLiteral("Select * from CounterM where CounterM.SArea = :SArea and ");
-const QString NoCondition = QStringLiteral("請輸入查詢條件");
-const QString NotFound = QStringLiteral("查無資料，請重新查詢");
-const QString QueryFailed = QStringLiteral("無法查詢，請檢查網路");
 const QString NoDocument = QStringLiteral("請新增櫃台單號或查詢欲修改資料的櫃台單號");
 const QString PostFailed = QStringLiteral("無法轉入櫃台檔或無法修正書籍庫存");
 
@@ -39,8 +36,8 @@ void addDay(QString* where, QVariantMap* values, Backend backend, const QDate& d
     values->insert(QStringLiteral("dayTo"), SqlDialect::dateValue(backend, day.addDays(1)));
 }
 
-bool openWhere(TDataSet& header, const QString& sArea, const QString& where,
-               const QVariantMap& values)
+void setWhere(TDataSet& header, const QString& sArea, const QString& where,
+              const QVariantMap& values)
 {
     header.close();
     header.clearParams();
@@ -48,7 +45,6 @@ bool openWhere(TDataSet& header, const QString& sArea, const QString& where,
     header.setParam(QStringLiteral("SArea"), sArea);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         header.setParam(it.key(), it.value());
-    return header.open();
 }
 
 void reread(TDataSet& ds)
@@ -64,10 +60,11 @@ bool OpenDay(TDataSet& header, const QString& sArea, const QDate& day)
     QString where;
     QVariantMap values;
     addDay(&where, &values, header.connection().backend(), day);
-    return openWhere(header, sArea, where, values);
+    setWhere(header, sArea, where, values);
+    return header.open();
 }
 
-int Find(TDataSet& header, const QString& sArea, const QString& number, const QDate& day)
+bool Apply(TDataSet& header, const QString& sArea, const QString& number, const QDate& day)
 {
     QString where;
     QVariantMap values;
@@ -82,18 +79,10 @@ int Find(TDataSet& header, const QString& sArea, const QString& number, const QD
     } else if (day.isValid()) {
         addDay(&where, &values, header.connection().backend(), day);
     } else {
-        TDialogs::information(NoCondition);
-        return -1;
+        return false;
     }
-    if (!openWhere(header, sArea, where, values)) {
-        TDialogs::error(QueryFailed);
-        return -1;
-    }
-    if (header.isEmpty()) {
-        TDialogs::warning(NotFound);
-        return 0;
-    }
-    return header.recordCount();
+    setWhere(header, sArea, where, values);
+    return true;
 }
 
 Totals Sum(const TDataSet& lines)

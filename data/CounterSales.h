@@ -37,11 +37,10 @@ inline const QString Guest = QStringLiteral("Guest");
 /// whether or not the day has a document.
 bool OpenDay(TDataSet& header, const QString& sArea, const QDate& day);
 
-/// 查詢: the branch's document numbered `number`, or without a number the one of `day`. A number
-/// field holding no number finds nothing. Tells the user "請輸入查詢條件" when neither is given
-/// and "查無資料，請重新查詢" when nothing is found. The rows found; -1 when no search ran or the
-/// read failed (after the message).
-int Find(TDataSet& header, const QString& sArea, const QString& number, const QDate& day);
+/// 查詢: sets `header` (left closed) to the branch's document numbered `number`, or without a
+/// number to the one of `day`. A number field holding no number finds nothing. False, leaving the
+/// header as it was, when neither is given.
+bool Apply(TDataSet& header, const QString& sArea, const QString& number, const QDate& day);
 
 /// 數量合計 and 金額合計 of lines: the quantities, and each UnSum x rate rounded to whole NT$.
 struct Totals

@@ -37,6 +37,14 @@ QString withoutWildStars(const QString& typed)
     return typed.mid(leading ? 1 : 0, typed.size() - (leading ? 1 : 0) - (trailing ? 1 : 0));
 }
 
+/// Text that matches itself in a LIKE compared with SearchCondition::LikeEscape.
+QString escapeLike(QString text)
+{
+    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+}
+
 /// What the text form of a number may hold: a sign, digits and a point.
 bool fitsNumberText(const QString& text)
 {
@@ -176,11 +184,15 @@ bool SearchCondition::WildToLike(QString& text)
     if (trailing)
         core.chop(1);
     // What the user typed matches itself; only the converted stars are wild.
-    core.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    text = (leading ? QStringLiteral("%") : QString()) + core + (trailing ? QStringLiteral("%") : QString());
+    text = (leading ? QStringLiteral("%") : QString()) + escapeLike(core)
+           + (trailing ? QStringLiteral("%") : QString());
     return true;
+}
+
+QString SearchCondition::LikePattern(const QString& typed)
+{
+    QString pattern = typed;
+    return WildToLike(pattern) ? pattern : escapeLike(typed);
 }
 
 QString SearchCondition::bind(const QVariant& value)

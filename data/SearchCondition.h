@@ -67,6 +67,9 @@ public:
     /// escaped for LIKE (`%`, `_`, `\` typed by the user match themselves): compare with
     /// "like ?" + LikeEscape, binding the text.
     static bool WildToLike(QString& text);
+    /// The typed text as a LIKE pattern (compare with LikeEscape): the stars WildToLike converts
+    /// are wild, everything else matches itself.
+    static QString LikePattern(const QString& typed);
     static const QString LikeEscape;
 
 private:

@@ -110,6 +110,9 @@ bool TMainDM::IsBeingEdited(const TDataSet& ds) const
 {
     if (ds.isEditing())
         return true;
+    // The counter's lines wait in its buffer until posted into the current document.
+    if (&ds == &CounterMDS && CTempDS.isActive() && (CTempDS.isEditing() || !CTempDS.isEmpty()))
+        return true;
     for (const auto& other : m_dataSets) {
         if (other->master() == &ds && other->isEditing())
             return true;

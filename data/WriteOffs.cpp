@@ -71,14 +71,8 @@ bool Apply(TDataSet& header, Side side, const QString& loginArea, const Criteria
 
 QString PartyPattern(const QString& typed)
 {
-    QString pattern = typed.trimmed();
-    if (pattern.isEmpty())
-        return QStringLiteral("%");
-    if (pattern.startsWith(QLatin1Char('*')))
-        pattern[0] = QLatin1Char('%');
-    if (pattern.endsWith(QLatin1Char('*')))
-        pattern[pattern.size() - 1] = QLatin1Char('%');
-    return pattern;
+    const QString trimmed = typed.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("%") : SearchCondition::LikePattern(trimmed);
 }
 
 int Convert(TMainDM& dm, Side side, const QString& typedParty, const QDate& from, const QDate& to)

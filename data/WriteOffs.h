@@ -59,7 +59,7 @@ void ApplyOpen(TDataSet& header, Side side, const QString& loginArea);
 bool Apply(TDataSet& header, Side side, const QString& loginArea, const Criteria& criteria);
 
 /// The party pattern the conversion passes: "" is every party ("%"), a leading or trailing "*"
-/// becomes "%".
+/// becomes "%", anything else typed matches itself.
 QString PartyPattern(const QString& typed);
 
 /// 轉入沖銷檔: the side's documents of the days from..to of the parties matching `typedParty`

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/WriteOffs.h"
 #include "reports/RecordTable.h"
 #include "reports/ReportDesktop.h"
 #include "reports/ReportProgress.h"
@@ -26,9 +27,6 @@ enum class PrintKind {
     Shipment = 6,
     SalesReturn = 7,
 };
-
-/// Which side a write-off settles: payables to suppliers or receivables from customers.
-enum class WriteOffSide { Payables, Receivables };
 
 /// Whose name and address head a printed document.
 enum class PartnerSide { Customer = 1, Supplier = 2 };
@@ -209,7 +207,7 @@ public:
 
     // --- settlement workbooks --------------------------------------------------------------
     /// "ImpWOff.xlt" or "ExpWOff.xlt".
-    static QString WriteOffTemplate(WriteOffSide side);
+    static QString WriteOffTemplate(WriteOffs::Side side);
     /// A write-off into its workbook: the branch's letterhead in the right page header, the
     /// partner and the document's figures at the top, one row per line from row 7 (newest
     /// source date first, then by source and number) formatted like row 8, and the clerk two
@@ -219,13 +217,13 @@ public:
     /// @p partner the supplier (`VName`, `Contact`, `VAddress`, `VTel`, `VFax`) or customer
     /// (`CustName`, `Contact`, `CAddress`, `CTel`, `CFax`). The window checks that a document
     /// is current.
-    void PrintWriteOff(WriteOffSide side, ReportRecords& header, ReportRecords& lines,
+    void PrintWriteOff(WriteOffs::Side side, ReportRecords& header, ReportRecords& lines,
                        ReportRecords& totals, const QVariant& payResult, ReportRecords& partner,
                        ReportProgress* progressBar);
     /// The same from the write-off window's header, lines and totals (IWOffDS, IWOffDDS,
     /// IWOffTDS or the EWOff ones): the totals are read again, the balance is
     /// TMainDM::PayResult and the partner the one `VenDS` or `CustDS` holds.
-    void PrintWriteOff(WriteOffSide side, TDataSet& header, TDataSet& lines, TDataSet& totals,
+    void PrintWriteOff(WriteOffs::Side side, TDataSet& header, TDataSet& lines, TDataSet& totals,
                        ReportProgress* progressBar);
     /// The counter's day sheet ("Counter.xlt"): the branch and the document number in the left
     /// page header, the date and remark in row 3, one row per line from row 5 by entry time

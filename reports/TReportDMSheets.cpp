@@ -128,17 +128,17 @@ const char* const kReceivablesSql =
 
 } // namespace
 
-QString TReportDM::WriteOffTemplate(WriteOffSide side)
+QString TReportDM::WriteOffTemplate(WriteOffs::Side side)
 {
-    return side == WriteOffSide::Payables ? QStringLiteral("ImpWOff.xlt")
+    return side == WriteOffs::Side::Payables ? QStringLiteral("ImpWOff.xlt")
                                           : QStringLiteral("ExpWOff.xlt");
 }
 
-void TReportDM::PrintWriteOff(WriteOffSide side, ReportRecords& header, ReportRecords& lines,
+void TReportDM::PrintWriteOff(WriteOffs::Side side, ReportRecords& header, ReportRecords& lines,
                               ReportRecords& totals, const QVariant& payResult,
                               ReportRecords& partner, ReportProgress* progressBar)
 {
-    const bool payables = side == WriteOffSide::Payables;
+    const bool payables = side == WriteOffs::Side::Payables;
     const int lineCount = lines.recordCount();
     startProgress(progressBar, lineCount + 2);
     if (!OpenExcelTemplate(WriteOffTemplate(side))) {
@@ -227,7 +227,7 @@ void TReportDM::PrintWriteOff(WriteOffSide side, ReportRecords& header, ReportRe
     FinishExcel(title);
 }
 
-void TReportDM::PrintWriteOff(WriteOffSide side, TDataSet& header, TDataSet& lines,
+void TReportDM::PrintWriteOff(WriteOffs::Side side, TDataSet& header, TDataSet& lines,
                               TDataSet& totals, ReportProgress* progressBar)
 {
     // Payments typed since the last read count in the totals.
@@ -254,7 +254,7 @@ void TReportDM::PrintWriteOff(WriteOffSide side, TDataSet& header, TDataSet& lin
     }
     DataSetRecords headerRecords(header);
     DataSetRecords totalRecords(totals);
-    DataSetRecords partnerRecords(side == WriteOffSide::Payables ? m_mainDM.VenDS
+    DataSetRecords partnerRecords(side == WriteOffs::Side::Payables ? m_mainDM.VenDS
                                                                  : m_mainDM.CustDS);
     PrintWriteOff(side, headerRecords, lineRecords, totalRecords, m_mainDM.PayResult(header),
                   partnerRecords, progressBar);

@@ -24,6 +24,7 @@
 #include "widgets/Buttons.h"
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
+#include "widgets/SearchResult.h"
 #include "widgets/LineGrid.h"
 #include "widgets/MdiActivation.h"
 #include "widgets/TDBEditNew.h"
@@ -393,10 +394,12 @@ void TCounterFrm::FindBitBtnClick()
     // A search never throws away a header being typed.
     if (header.isEditing() && header.hasPendingChanges())
         return;
-    const int found = CounterSales::Find(header, mainDM().LoginArea(), m_searchBar->edit(0)->text(),
-                                         m_searchDate->date());
-    m_statusStrip->showStatus(found > 0 ? QStringLiteral("資料筆數: ") + QString::number(found)
-                                        : QString());
+    if (!CounterSales::Apply(header, mainDM().LoginArea(), m_searchBar->edit(0)->text(),
+                             m_searchDate->date())) {
+        TDialogs::information(QStringLiteral("請輸入查詢條件"));
+        return;
+    }
+    Widgets::openSearchResult(header, m_statusStrip);
 }
 
 void TCounterFrm::ClearBitBtnClick()

@@ -518,10 +518,8 @@ void TWOffSouFrm::BitBtn3Click()
         return;
     if (lines().isEditing() && lines().hasPendingChanges())
         lines().post();
-    const WriteOffSide side = m_side.side == WriteOffs::Side::Payables ? WriteOffSide::Payables
-                                                                       : WriteOffSide::Receivables;
     m_statusStrip->run([&](ReportProgress* progress) {
-        m_context.reportDM->PrintWriteOff(side, header(), lines(), totals(), progress);
+        m_context.reportDM->PrintWriteOff(m_side.side, header(), lines(), totals(), progress);
     });
     showTotals();
 }

@@ -68,7 +68,7 @@ public:
                              "(SELECT %2SUM(Round(d.UnSum*d.rate,0)) FROM %3 d WHERE d.SArea = "
                              "h.SArea AND d.PNo = h.PNo) AS SPay, COALESCE((%4), 0) AS SumPay, "
                              "%5 AS KindOrder FROM %6 h WHERE h.SArea = ? AND h.EDate >= ? AND "
-                             "h.EDate < ? AND %7 AND %8 LIKE lower(?) AND NOT EXISTS (%9)")
+                             "h.EDate < ? AND %7 AND %8 LIKE lower(?) ESCAPE '\\' AND NOT EXISTS (%9)")
                              .arg(k.partner, sign, k.lines, paid(QString()), QString::number(order),
                                   k.head, counted, key.arg(k.partner),
                                   settled.arg(QString(), QStringLiteral("0")));
@@ -80,7 +80,7 @@ public:
                          "%2SUM(Round(d.UnSum*d.rate,0)) AS SPay, COALESCE((%3), 0) AS SumPay, "
                          "%4 AS KindOrder FROM %5 h JOIN %6 d ON d.SArea = h.SArea AND d.PNo = "
                          "h.PNo JOIN Customer c ON c.CustNo = %1 WHERE h.SArea = ? AND "
-                         "h.EDate >= ? AND h.EDate < ? AND %7 AND %8 LIKE lower(?) AND %8 <> ? "
+                         "h.EDate >= ? AND h.EDate < ? AND %7 AND %8 LIKE lower(?) ESCAPE '\\' AND %8 <> ? "
                          "AND NOT EXISTS (%9) GROUP BY h.SArea, h.PNo, h.EDate, %1")
                          .arg(k.partner, sign, paid(samePartner), QString::number(order), k.head,
                               k.lines, counted, key.arg(k.partner),

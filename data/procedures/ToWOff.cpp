@@ -1,6 +1,7 @@
 #include "data/procedures/ToWOff.h"
 
 #include "data/Schema.h"
+#include "data/SearchCondition.h"
 #include "data/SourceKinds.h"
 #include "data/SqlDialect.h"
 
@@ -31,8 +32,8 @@ QString candidates(const SourceKind& k, const DocKindDef& wo, Backend backend, i
     sumPay.replace(QStringLiteral("SELECT 1"), QStringLiteral("SELECT SUM(l.OffMoney)"));
     const QString key = SqlDialect::searchKey(backend, k.partner);
     const QString where = QStringLiteral("h.SArea = ? AND h.EDate >= ? AND h.EDate < ? AND %1 AND "
-                                         "%2 LIKE lower(?)")
-                              .arg(k.countedCondition(), key);
+                                         "%2 LIKE lower(?)%3")
+                              .arg(k.countedCondition(), key, SearchCondition::LikeEscape);
     if (!k.partnerOnLine()) {
         // The branch's headers of the days come by their date index; each one's total and
         // settlement by its key, instead of grouping every line joined first.

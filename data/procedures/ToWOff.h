@@ -8,9 +8,10 @@ namespace Procedures {
 
 /**
  * Brings the branch's settle-able receipts (進貨) and purchase returns (退出) of the days
- * from..to (whole days) of every supplier whose VNo is like `vendorPattern` (a LIKE pattern,
- * "%" = all, letter case ignored) into write-offs: per supplier one new open ImpWOff (BDate = from,
- * EDate = to) with one IWODetail line per source document.
+ * from..to (whole days) of every supplier whose VNo is like `vendorPattern` (a LIKE pattern
+ * escaped as SearchCondition::LikePattern makes it, "%" = all, letter case ignored) into
+ * write-offs: per supplier one new open ImpWOff (BDate = from, EDate = to) with one IWODetail
+ * line per source document.
  *
  * A source is taken when it is completed, is on no open write-off of the branch and is not fully
  * settled: its NT total (SPay, returns negative) less what completed write-offs already settled

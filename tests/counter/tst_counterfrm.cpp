@@ -240,6 +240,15 @@ void TestCounterFrm::historyJumpOpensItsDocument()
     w.frm = std::make_unique<TCounterFrm>(context);
     w.frm->start();
     QCOMPARE(w.dm().CounterMDS.fieldByName("PNo").asInteger(), 1);
+
+    // Lines waiting in the buffer belong to the document shown: a jump does not switch it.
+    w.show();
+    w.newDocument();
+    const qint64 today = w.dm().CounterMDS.fieldByName("PNo").asInteger();
+    w.sell({{"HY0001", 1}});
+    QVERIFY(!Jump::toDocument(context, 12, 1));
+    QCOMPARE(w.dm().CounterMDS.fieldByName("PNo").asInteger(), today);
+    QCOMPARE(w.bufferBooks(), QStringList{"HY0001"});
 }
 
 void TestCounterFrm::customerLines_data()

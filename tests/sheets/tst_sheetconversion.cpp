@@ -44,7 +44,7 @@ void TestSheetConversion::formulasComputeAfterConversion()
     RecordTable lines = SheetCases::writeOffLines(3);
     RecordTable totals = SheetCases::writeOffTotals();
     RecordTable partner = SheetCases::supplier();
-    m_reports->PrintWriteOff(WriteOffSide::Payables, header, lines, totals,
+    m_reports->PrintWriteOff(WriteOffs::Side::Payables, header, lines, totals,
                              SheetCases::kPayResult, partner, nullptr);
     files << m_reports->LastDocument();
 

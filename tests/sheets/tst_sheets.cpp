@@ -83,7 +83,7 @@ void TestSheets::writeOff()
     RecordTable partner = payables ? SheetCases::supplier() : SheetCases::customer();
     ProgressRecorder progress;
     MessageRecorder messages;
-    m_reports->PrintWriteOff(payables ? WriteOffSide::Payables : WriteOffSide::Receivables, header,
+    m_reports->PrintWriteOff(payables ? WriteOffs::Side::Payables : WriteOffs::Side::Receivables, header,
                              rows, totals, SheetCases::kPayResult, partner, &progress);
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(m_desktop.opened.size(), 1);
@@ -274,7 +274,7 @@ void TestSheets::fromDataSets()
     QVERIFY(dm.IWOffDDS.open());
     QVERIFY(dm.IWOffTDS.open());
     dm.LinkPartner(dm.IWOffDS);
-    m_reports->PrintWriteOff(WriteOffSide::Payables, dm.IWOffDS, dm.IWOffDDS, dm.IWOffTDS, nullptr);
+    m_reports->PrintWriteOff(WriteOffs::Side::Payables, dm.IWOffDS, dm.IWOffDDS, dm.IWOffTDS, nullptr);
     QCOMPARE(messages.texts(), QStringList());
     {
         auto book = openSheet();

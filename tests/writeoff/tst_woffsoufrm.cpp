@@ -252,6 +252,10 @@ void TestWOffSouFrm::convert_data()
             << false << "A*" << QDate(2026, 9, 1) << QDate(2026, 10, 31)
             << "轉入客戶資料共 2 筆" << QStringList{"A0002/退回", "A0003/出貨"}
             << "A%=>" + day(9, 1) + "至" + day(10, 31) + "轉入沖銷檔";
+        // Only the stars are wild: a typed "_" is no stand-in for A0003's "0".
+        row("underscore_matches_itself")
+            << false << "A_003" << QDate(2026, 9, 1) << QDate(2026, 10, 31) << "查無資料轉入"
+            << QStringList() << "";
         row("nothing_to_bring_in") << true << "V9*" << QDate(2026, 9, 1) << QDate(2026, 9, 30)
                                    << "查無資料轉入" << QStringList() << "";
         row("no_start_day") << true << "" << QDate() << QDate(2026, 9, 30)
