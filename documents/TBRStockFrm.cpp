@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -167,16 +166,10 @@ QWidget* TBRStockFrm::buildEntryPage()
 
 QWidget* TBRStockFrm::buildButtons()
 {
-    auto* buttons = new QWidget(this);
-    buttons->setObjectName(QStringLiteral("Panel3"));
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new TNavigator(&m_source, QStringLiteral("DBNavigator1"), buttons));
-    const auto add = [&](const QString& text, const QString& name, std::function<void()> run) {
-        QPushButton* b = Widgets::button(text, name, buttons);
-        connect(b, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
-        row->addWidget(b);
-        return b;
+    auto* buttons = new Widgets::ButtonRow(QStringLiteral("Panel3"), this);
+    buttons->addWidget(new TNavigator(&m_source, QStringLiteral("DBNavigator1"), buttons));
+    const auto add = [buttons](const QString& text, const QString& name, std::function<void()> run) {
+        return buttons->add(text, name, std::move(run));
     };
     // The edit buttons sit together next to the navigator: a hidden one leaves no gap.
     m_insertBtn = add(QStringLiteral("新增"), QStringLiteral("InsertBitBtn"),
@@ -187,7 +180,7 @@ QWidget* TBRStockFrm::buildButtons()
                     [this] { DataSetPost1Execute(); });
     m_cancelBtn = add(QStringLiteral("取消"), QStringLiteral("CancelBitBtn"),
                       [this] { DataSetCancel1Execute(); });
-    row->addStretch(1);
+    buttons->addStretch();
     m_printBtn =
         add(QStringLiteral("清單列印"), QStringLiteral("PntBitBtn"), [this] { PntBitBtnClick(); });
     return buttons;

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -209,16 +208,10 @@ QWidget* TInquireFrm::buildBasicPage()
 
     column->addWidget(buildLineArea(page), 1);
 
-    auto* buttons = new QWidget(page);
-    buttons->setObjectName(QStringLiteral("Panel3"));
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new TNavigator(&m_masterSource, QStringLiteral("DBNavigator1"), buttons));
-    const auto add = [&](const QString& text, const QString& name, std::function<void()> run) {
-        QPushButton* b = Widgets::button(text, name, buttons);
-        connect(b, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
-        row->addWidget(b);
-        return b;
+    auto* buttons = new Widgets::ButtonRow(QStringLiteral("Panel3"), page);
+    buttons->addWidget(new TNavigator(&m_masterSource, QStringLiteral("DBNavigator1"), buttons));
+    const auto add = [buttons](const QString& text, const QString& name, std::function<void()> run) {
+        return buttons->add(text, name, std::move(run));
     };
     // The edit buttons sit together next to the navigator: a hidden one leaves no gap.
     m_insertBtn = add(QStringLiteral("新增"), QStringLiteral("InsertBitBtn"), [this] { DataSetInsert1Execute(); });
@@ -226,7 +219,7 @@ QWidget* TInquireFrm::buildBasicPage()
     m_postBtn = add(QStringLiteral("存檔"), QStringLiteral("PostBitBtn"), [this] { DataSetPost1Execute(); });
     m_cancelBtn = add(QStringLiteral("取消"), QStringLiteral("CancelBitBtn"), [this] { DataSetCancel1Execute(); });
     m_delBtn = add(QStringLiteral("刪除"), QStringLiteral("DelBitBtn"), [this] { DataSetDelete1Execute(); });
-    row->addStretch(1);
+    buttons->addStretch();
     m_undoCompleteBtn = add(QStringLiteral("取消完成"), QStringLiteral("CCBitBtn"), [this] { CCActionExecute(); });
     m_netBtn = add(QStringLiteral("網路傳出"), QStringLiteral("NetBitBtn"), [this] { NetInquireActionExecute(); });
     column->addWidget(buttons);
@@ -270,12 +263,10 @@ QWidget* TInquireFrm::buildLineArea(QWidget* parent)
     currency->setObjectName(QStringLiteral("ORI_CR"));
     Widgets::addField(fields, 3, 2, QStringLiteral("幣別"), currency);
 
-    auto* tools = new QHBoxLayout();
-    tools->addWidget(new TNavigator(&m_detailSource, QStringLiteral("DBNavigator2"), sheet));
+    auto* tools = new Widgets::ButtonRow(QStringLiteral("Panel5"), sheet);
+    tools->addWidget(new TNavigator(&m_detailSource, QStringLiteral("DBNavigator2"), tools));
     const auto add = [&](const QString& text, const QString& name, std::function<void()> run) {
-        QPushButton* b = Widgets::button(text, name, sheet);
-        connect(b, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
-        tools->addWidget(b);
+        QPushButton* b = tools->add(text, name, std::move(run));
         m_lineButtons << b;
         return b;
     };
@@ -285,8 +276,8 @@ QWidget* TInquireFrm::buildLineArea(QWidget* parent)
     // The head office answers the lines a branch sent; it adds or removes none.
     insert->setVisible(!m_headOffice);
     remove->setVisible(!m_headOffice);
-    tools->addStretch(1);
-    fields->addLayout(tools, 4, 0, 1, 6);
+    tools->addStretch();
+    fields->addWidget(tools, 4, 0, 1, 6);
     fields->setRowStretch(5, 1);
     m_linePages->addTab(sheet, QStringLiteral("明細異動"));
 

@@ -265,16 +265,10 @@ QWidget* TTranSouFrm::buildBasicPage()
     buildGrid(page);
     column->addWidget(m_grid, 1);
 
-    auto* buttons = new QWidget(page);
-    buttons->setObjectName(QStringLiteral("Panel3"));
-    m_buttons = new QHBoxLayout(buttons);
-    m_buttons->setContentsMargins(0, 0, 0, 0);
-    m_buttons->addWidget(new TNavigator(&m_masterSource, QStringLiteral("DBNavigator1"), buttons));
-    const auto add = [&](const QString& text, const QString& name, std::function<void()> run) {
-        QPushButton* b = Widgets::button(text, name, buttons);
-        connect(b, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
-        m_buttons->addWidget(b);
-        return b;
+    m_buttons = new Widgets::ButtonRow(QStringLiteral("Panel3"), page);
+    m_buttons->addWidget(new TNavigator(&m_masterSource, QStringLiteral("DBNavigator1"), m_buttons));
+    const auto add = [this](const QString& text, const QString& name, std::function<void()> run) {
+        return m_buttons->add(text, name, std::move(run));
     };
     // The edit buttons sit together next to the navigator: a hidden one leaves no gap.
     m_insertBtn = add(QStringLiteral("新增"), QStringLiteral("InsertBitBtn"), [this] { DataSetInsert1Execute(); });
@@ -283,7 +277,7 @@ QWidget* TTranSouFrm::buildBasicPage()
     m_cancelBtn = add(QStringLiteral("取消"), QStringLiteral("CancelBitBtn"), [this] { DataSetCancel1Execute(); });
     m_lineDelBtn = add(QStringLiteral("單筆刪除"), QStringLiteral("DDelBitBtn"), [this] { DataSetDelete2Execute(); });
     m_delBtn = add(QStringLiteral("刪除"), QStringLiteral("DelBitBtn"), [this] { DataSetDelete1Execute(); });
-    m_buttons->addStretch(1);
+    m_buttons->addStretch();
     m_undoCompleteBtn = add(QStringLiteral("取消完成"), QStringLiteral("CCBitBtn"), [this] { CCActionExecute(); });
     QPushButton* toPurchase = add(QStringLiteral("轉採購單"), QStringLiteral("InsBuyBtn"), [this] { InsBuyBtnClick(); });
     QPushButton* toShipment = add(QStringLiteral("轉出貨單"), QStringLiteral("InsExpBtn"), [this] { InsExpBtnClick(); });
@@ -292,7 +286,7 @@ QWidget* TTranSouFrm::buildBasicPage()
         b->setVisible(m_settings.conversions);
         m_browseButtons << b;
     }
-    column->addWidget(buttons);
+    column->addWidget(m_buttons);
     return page;
 }
 
@@ -461,9 +455,8 @@ void TTranSouFrm::guardOnEnter(QWidget* editor)
 
 QPushButton* TTranSouFrm::addToolButton(const QString& text, const QString& objectName)
 {
-    QPushButton* b = Widgets::button(text, objectName, m_buttons->parentWidget());
     // Beside the conversions, before 列印書條.
-    m_buttons->insertWidget(m_buttons->indexOf(m_labelsBtn), b);
+    QPushButton* b = m_buttons->insert(m_labelsBtn, text, objectName);
     m_browseButtons << b;
     if (moduleCharacter() == QLatin1Char('0'))
         b->setVisible(false);

@@ -68,6 +68,9 @@ class TDBCheckBox;
 class TDBEditNew;
 class TDBEnglishDate;
 class TMainDM;
+namespace Widgets {
+class ButtonRow;
+}
 class TReportDM;
 class TSearchBar;
 class TSouGrid;
@@ -230,7 +233,7 @@ private:
     TSouGrid* m_grid = nullptr;
     QLabel* m_sumQty = nullptr;
     QLabel* m_sumPrice = nullptr;
-    QHBoxLayout* m_buttons = nullptr;
+    Widgets::ButtonRow* m_buttons = nullptr;
     QHBoxLayout* m_printButtons = nullptr;
     QGridLayout* m_printFields = nullptr;
     int m_printRows = 0;

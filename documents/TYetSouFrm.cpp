@@ -4,7 +4,6 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,19 +153,13 @@ QWidget* TYetSouFrm::buildListPage()
     connect(m_grid, &TSouGrid::titleClicked, m_grid, &TSouGrid::titleClick);
     column->addWidget(m_grid, 1);
 
-    auto* buttons = new QWidget(page);
-    buttons->setObjectName(QStringLiteral("Panel3"));
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_selectAllBtn = Widgets::button(QStringLiteral("全選"), QStringLiteral("SelBitBtn"), buttons);
-    connect(m_selectAllBtn, &QPushButton::clicked, this, [this] { SelBitBtnClick(); });
-    row->addWidget(m_selectAllBtn);
-    row->addWidget(new TNavigator(&m_source, QStringLiteral("DBNavigator1"), buttons));
-    row->addStretch(1);
-    m_convertBtn =
-        Widgets::button(m_settings.convertCaption, m_settings.convertObjectName, buttons);
-    connect(m_convertBtn, &QPushButton::clicked, this, [this] { convertSelected(); });
-    row->addWidget(m_convertBtn);
+    auto* buttons = new Widgets::ButtonRow(QStringLiteral("Panel3"), page);
+    m_selectAllBtn =
+        buttons->add(QStringLiteral("全選"), QStringLiteral("SelBitBtn"), [this] { SelBitBtnClick(); });
+    buttons->addWidget(new TNavigator(&m_source, QStringLiteral("DBNavigator1"), buttons));
+    buttons->addStretch();
+    m_convertBtn = buttons->add(m_settings.convertCaption, m_settings.convertObjectName,
+                                [this] { convertSelected(); });
     column->addWidget(buttons);
     return page;
 }

@@ -241,18 +241,16 @@ QWidget* TCounterFrm::buildCounterPage()
     connect(f1, &QShortcut::activated, this, [this] { F1Pressed(); });
     column->addWidget(m_grid, 1);
 
-    auto* buttons = new QHBoxLayout;
-    const auto add = [&](const QString& text, const QString& name, std::function<void()> run) {
-        QPushButton* b = Widgets::button(text, name, page);
-        connect(b, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
-        buttons->addWidget(b);
+    auto* buttons = new Widgets::ButtonRow(QStringLiteral("Panel3"), page);
+    const auto add = [buttons](const QString& text, const QString& name, std::function<void()> run) {
+        buttons->add(text, name, std::move(run));
     };
     add(QStringLiteral("新增"), QStringLiteral("InsertBitBtn"), [this] { DataSetInsert1Execute(); });
     add(QStringLiteral("存檔"), QStringLiteral("PostBitBtn"), [this] { PostBitBtnClick(); });
     add(QStringLiteral("取消"), QStringLiteral("CancelBitBtn"), [this] { CancelBitBtnClick(); });
-    buttons->addStretch(1);
+    buttons->addStretch();
     add(QStringLiteral("客戶清單列印"), QStringLiteral("UPntBitBtn"), [this] { UPntBitBtnClick(); });
-    column->addLayout(buttons);
+    column->addWidget(buttons);
     return page;
 }
 

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -248,16 +247,10 @@ QWidget* TWOffSouFrm::buildDocumentPage()
     connect(m_grid, &TSouGrid::titleClicked, m_grid, &TSouGrid::titleClick);
     column->addWidget(m_grid, 1);
 
-    auto* buttons = new QWidget(page);
-    buttons->setObjectName(QStringLiteral("Panel3"));
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new TNavigator(&m_masterSource, QStringLiteral("DBNavigator1"), buttons));
-    const auto add = [&](const QString& text, const QString& name, std::function<void()> run) {
-        QPushButton* b = Widgets::button(text, name, buttons);
-        connect(b, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
-        row->addWidget(b);
-        return b;
+    auto* buttons = new Widgets::ButtonRow(QStringLiteral("Panel3"), page);
+    buttons->addWidget(new TNavigator(&m_masterSource, QStringLiteral("DBNavigator1"), buttons));
+    const auto add = [buttons](const QString& text, const QString& name, std::function<void()> run) {
+        return buttons->add(text, name, std::move(run));
     };
     // No 新增: write-offs are made by the conversion only.
     m_editBtn = add(QStringLiteral("修改"), QStringLiteral("EditBitBtn"), [this] { DataSetEdit1Execute(); });
@@ -265,7 +258,7 @@ QWidget* TWOffSouFrm::buildDocumentPage()
     m_cancelBtn = add(QStringLiteral("取消"), QStringLiteral("CancelBitBtn"), [this] { DataSetCancel1Execute(); });
     m_lineDelBtn = add(QStringLiteral("單筆刪除"), QStringLiteral("DDelBitBtn"), [this] { DDelBitBtnClick(); });
     m_delBtn = add(QStringLiteral("刪除"), QStringLiteral("DelBitBtn"), [this] { DataSetDelete1Execute(); });
-    row->addStretch(1);
+    buttons->addStretch();
     m_undoCompleteBtn = add(QStringLiteral("取消完成"), QStringLiteral("CCBitBtn"), [this] { CCActionExecute(); });
     column->addWidget(buttons);
     return page;
