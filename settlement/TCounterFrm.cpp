@@ -560,6 +560,14 @@ bool TCounterFrm::PostBitBtnClick()
         return false;
     if (m_custEdit->text().trimmed().isEmpty())
         m_custEdit->setText(CounterSales::Guest);
+    // The lines carry a customer on file, however the clerk reached 存檔. Leaving the field for
+    // the button has told of an unknown one already, and kept the focus there.
+    if (!readCustomer(m_custEdit->text().trimmed())) {
+        if (!m_custEdit->hasFocus())
+            TDialogs::error(NoCustomer);
+        m_custEdit->setFocus();
+        return false;
+    }
     const bool posted = CounterSales::Post(mainDM(), m_custEdit->text());
     if (posted)
         showTotals(QStringLiteral("0"), QStringLiteral("0"));

@@ -300,6 +300,17 @@ void TestCounterFrm::customerLines()
     QCOMPARE(w.grid()->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     QVERIFY(!w.grid()->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
 
+    if (!messages.isEmpty()) {
+        // Straight from the field to 存檔: told once, and no line goes to an unknown customer.
+        w.customer()->setFocus();
+        w.customer()->setText(typed);
+        w.click("PostBitBtn");
+        COMPARE_MESSAGES(w, messages);
+        QCOMPARE(w.bufferBooks(), (QStringList{"HY0001", "LV2001"}));
+        QCOMPARE(w.dm().CountDDS.recordCount(), 0);
+        w.messages.clear();
+        w.customer()->setText(QStringLiteral("guest"));
+    }
     if (typed.isEmpty()) {
         // An emptied field keeps the focus, and the post still goes to Guest.
         w.customer()->setFocus();
