@@ -1,4 +1,5 @@
 #include "tools/Generator.h"
+#include "tools/StandingData.h"
 
 #include <algorithm>
 #include <array>
@@ -590,7 +591,8 @@ private:
                        day(h >> 41)))
                 return false;
         }
-        return done(b);
+        // Walk-in customers at the counter, as every database has them.
+        return done(b) && StandingData::addGuest(m_load.con(), &m_load.m_error);
     }
 
     // ---- books ----------------------------------------------------------------------------

@@ -134,7 +134,9 @@ void TestGenerate::company()
     // Proportions of the full company.
     QCOMPARE(number(*con, QStringLiteral("SELECT COUNT(*) FROM Book")),
              Generator::bookCount(Scale));
-    QCOMPARE(number(*con, QStringLiteral("SELECT COUNT(*) FROM Customer")), qint64(50000 * Scale));
+    // The generated customers and the walk-in "Guest".
+    QCOMPARE(number(*con, QStringLiteral("SELECT COUNT(*) FROM Customer")), qint64(50000 * Scale) + 1);
+    QCOMPARE(number(*con, QStringLiteral("SELECT COUNT(*) FROM Customer WHERE CustNo='Guest' AND DiscF=1")), qint64(1));
     QCOMPARE(number(*con, QStringLiteral("SELECT COUNT(*) FROM Vendor WHERE Alliance = 1")),
              qint64(10));
     QCOMPARE(Schema::branchCodesInDatabase(*con), Generator::branchCodes());
