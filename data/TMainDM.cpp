@@ -24,6 +24,14 @@ const QString CannotDelete = QStringLiteral("無法刪除此資料");
 // A header whose stored state changed since it was read (another user completed it meanwhile).
 const QString ChangedMeanwhile = QStringLiteral("資料已被其他使用者修改，請重新查詢後再作業");
 
+/// A new document of the signed-in branch, open, dated today, whichever window starts it.
+void newHeaderDefaults(TDataSet& header, const QString& loginArea)
+{
+    header.fieldByName(QStringLiteral("SArea")).setValue(loginArea);
+    header.fieldByName(QStringLiteral("EComplete")).setValue(false);
+    header.fieldByName(QStringLiteral("EDate")).setValue(QDate::currentDate().startOfDay());
+}
+
 /// How a master record names itself in the change log: its key and name; `renames` when a save
 /// may change the key after the user confirmed it, which is then what the record says.
 struct MasterRemark
@@ -841,10 +849,7 @@ void TMainDM::AttachRateRules()
 
 void TMainDM::AttachHeaderRules(TDataSet& ds, bool numbered, bool stock)
 {
-    ds.onNewRecord = [this](TDataSet& d) {
-        d.fieldByName(QStringLiteral("SArea")).setValue(m_loginArea);
-        d.fieldByName(QStringLiteral("EComplete")).setValue(false);
-    };
+    ds.onNewRecord = [this](TDataSet& d) { newHeaderDefaults(d, m_loginArea); };
     TDataSet::chain(ds.beforePost, [this, numbered, stock](TDataSet& d) {
         BeginSave(d);
         if (numbered && d.state() == TDataSet::State::Insert && !AssignPNo(d))
@@ -862,10 +867,7 @@ void TMainDM::AttachHeaderRules(TDataSet& ds, bool numbered, bool stock)
 
 void TMainDM::AttachCounterRules()
 {
-    CounterMDS.onNewRecord = [this](TDataSet& d) {
-        d.fieldByName(QStringLiteral("SArea")).setValue(m_loginArea);
-        d.fieldByName(QStringLiteral("EComplete")).setValue(false);
-    };
+    CounterMDS.onNewRecord = [this](TDataSet& d) { newHeaderDefaults(d, m_loginArea); };
     CounterMDS.beforePost = [this](TDataSet& d) {
         BeginSave(d);
         if (d.state() == TDataSet::State::Insert && !AssignPNo(d))

@@ -420,7 +420,6 @@ void TInquireFrm::DataSetInsert1Execute()
     // At the head office the data module refuses the new row: inquiries come from the branches.
     if (!header().append())
         return;
-    header().fieldByName(QStringLiteral("EDate")).setValue(QDate::currentDate().startOfDay());
     m_custEdit->setFocus();
 }
 

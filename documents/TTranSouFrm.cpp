@@ -592,10 +592,7 @@ void TTranSouFrm::DataSetInsert1Execute()
         return;
     if (!header().append())
         return;
-    header().fieldByName(QStringLiteral("SArea")).setValue(mainDM().LoginArea());
-    header().fieldByName(QStringLiteral("EDate")).setValue(QDate::currentDate().startOfDay());
     header().fieldByName(QStringLiteral("MKind")).setValue(false);
-    header().fieldByName(QStringLiteral("EComplete")).setValue(false);
     if (TField* time = header().findField(QStringLiteral("ETime")))
         time->setValue(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     for (TField* charge : charges(header()))

@@ -414,7 +414,6 @@ void TCounterFrm::DataSetInsert1Execute()
     TDataSet& header = mainDM().CounterMDS;
     if (!header.isActive() || header.isEditing() || !header.append())
         return;
-    header.fieldByName(QStringLiteral("EDate")).setValue(QDate::currentDate().startOfDay());
     m_pages->setCurrentIndex(0);
     if (m_custEdit->text().trimmed().toUpper() != CounterSales::Guest.toUpper()) {
         m_custEdit->setText(CounterSales::Guest);
