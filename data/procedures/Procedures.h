@@ -18,3 +18,4 @@
 #include "data/procedures/ToWOff.h"
 #include "data/procedures/UpdateStock.h"
 #include "data/procedures/VendorDetail.h"
+#include "data/procedures/Voucher.h"
