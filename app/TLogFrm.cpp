@@ -1,10 +1,8 @@
 #include "app/TLogFrm.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +12,7 @@
 #include "data/ChangeLog.h"
 #include "data/TMainDM.h"
 #include "widgets/Buttons.h"
+#include "widgets/TCompanyCombo.h"
 #include "widgets/TEnglishDate.h"
 #include "widgets/TSouGrid.h"
 
@@ -40,9 +39,8 @@ TLogFrm::TLogFrm(TMainDM& dm, QWidget* parent)
     m_from->setObjectName(QStringLiteral("FromDate"));
     m_to = new TEnglishDate(this);
     m_to->setObjectName(QStringLiteral("ToDate"));
-    m_company = new QComboBox(this);
+    m_company = new TCompanyCombo(this);
     m_company->setObjectName(QStringLiteral("CompanyCombo"));
-    m_company->installEventFilter(this);
     auto* companyLabel = new QLabel(QStringLiteral("公司名稱"), this);
     m_companyLabel = companyLabel;
 
@@ -122,26 +120,8 @@ void TLogFrm::FormCreate()
 void TLogFrm::loadCompanies()
 {
     m_company->clear();
-    TDataSet* list = m_log->OpenCompanies();
-    if (!list)
-        return;
-    for (int row = 0; row < list->recordCount(); ++row)
-        m_company->addItem(list->value(row, QStringLiteral("VName")).toString(),
-                           list->value(row, QStringLiteral("VNo")).toString().trimmed());
-    m_company->setCurrentIndex(-1);
-}
-
-bool TLogFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    // Delete or Backspace in the company list clears the choice: all branches again.
-    if (watched == m_company && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-            m_company->setCurrentIndex(-1);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    if (TDataSet* list = m_log->OpenCompanies())
+        m_company->fill(*list);
 }
 
 void TLogFrm::FindBtnClick()
@@ -153,8 +133,8 @@ void TLogFrm::FindBtnClick()
     c.userName = m_userName->text();
     c.from = TEnglishDate::parseDate(m_from->text());
     c.to = TEnglishDate::parseDate(m_to->text());
-    if (m_log->companyChoiceAllowed() && m_company->currentIndex() >= 0)
-        c.company = m_company->currentData().toString();
+    if (m_log->companyChoiceAllowed())
+        c.company = m_company->code();
     m_log->Search(c);
     m_deleteAll->setEnabled(m_log->canDeleteAll());
 }

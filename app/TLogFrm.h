@@ -4,10 +4,10 @@
 
 #include <QDialog>
 
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 class ChangeLog;
+class TCompanyCombo;
 class TEnglishDate;
 class TMainDM;
 class TSouGrid;
@@ -25,9 +25,6 @@ public:
 
     void done(int result) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void FormCreate();
     void FindBtnClick();
@@ -43,7 +40,7 @@ private:
     TEnglishDate* m_from;
     TEnglishDate* m_to;
     QWidget* m_companyLabel;
-    QComboBox* m_company;
+    TCompanyCombo* m_company;
     TSouGrid* m_grid;
     QPushButton* m_find;
     QPushButton* m_clear;

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +23,7 @@
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
 #include "widgets/MdiActivation.h"
+#include "widgets/TCompanyCombo.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TEnglishDate.h"
 #include "widgets/TNavigator.h"
@@ -266,9 +266,8 @@ QWidget* TBasicSouFrm::buildHistoryPage()
     m_companyCaption = new QLabel(QStringLiteral("公司名稱"), page);
     m_companyCaption->setObjectName(QStringLiteral("CompanyLabel"));
     bottom->addWidget(m_companyCaption);
-    m_company = new QComboBox(page);
+    m_company = new TCompanyCombo(page);
     m_company->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    m_company->installEventFilter(this);
     bottom->addWidget(m_company);
     for (const HistoryButton& h : HistoryButtons) {
         QPushButton* b = Widgets::button(QString::fromUtf8(h.caption), QLatin1String(h.name), page);
@@ -347,13 +346,7 @@ void TBasicSouFrm::FormActivate()
 
 void TBasicSouFrm::fillCompanies()
 {
-    const QString kept = m_company->currentData().toString();
-    m_company->clear();
-    TDataSet& companies = mainDM().SubCompDS;
-    for (int r = 0; r < companies.recordCount(); ++r)
-        m_company->addItem(companies.value(r, QStringLiteral("VName")).toString(),
-                           companies.value(r, QStringLiteral("VNo")).toString().trimmed());
-    m_company->setCurrentIndex(kept.isEmpty() ? -1 : m_company->findData(kept));
+    m_company->fill(mainDM().SubCompDS);
 }
 
 void TBasicSouFrm::closeEvent(QCloseEvent* event)
@@ -372,18 +365,6 @@ void TBasicSouFrm::FormClose()
     SumDS.close();
     AllSumDS.close();
     mainDM().SubCompDS.close();
-}
-
-bool TBasicSouFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_company && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-            m_company->setCurrentIndex(-1);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // --- search ------------------------------------------------------------------------------------
@@ -579,9 +560,7 @@ QString TBasicSouFrm::historyArea() const
 {
     if (mainDM().LoginArea() == Privileges::HeadOffice &&
         mainDM().PrivAt(Privileges::BranchQuery) == QLatin1Char('1')) {
-        const QString company =
-            m_company->currentIndex() >= 0 ? m_company->currentData().toString() : QString();
-        return company.isEmpty() ? QStringLiteral("%") : company;
+        return m_company->codeOrAll();
     }
     return mainDM().LoginArea();
 }

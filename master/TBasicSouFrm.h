@@ -71,6 +71,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class ReportProgress;
+class TCompanyCombo;
 class TDBEditNew;
 class TEnglishDate;
 class TMainDM;
@@ -223,7 +224,6 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -268,7 +268,7 @@ private:
     QLabel* m_sumPrice = nullptr;
     QLabel* m_companyShown = nullptr;
     QLabel* m_companyCaption = nullptr;
-    QComboBox* m_company = nullptr;
+    TCompanyCombo* m_company = nullptr;
     TStatusStrip* m_statusStrip = nullptr;
     bool m_historyOpen = false;
     bool m_started = false;
