@@ -186,9 +186,12 @@ void TestSchema::initCreatesEverything()
         {QStringLiteral("ImpComView2"),
          {"sarea", "ukind", "pno", "edate", "invoice", "ano", "aname", "atel", "aadd", "ori_cr",
           "sumqty", "ntprice", "sumprice"}},
-        {QStringLiteral("ImpORIComView"), {"sarea", "ukind", "pno", "ano", "ori_cr", "sumprice"}},
-        {QStringLiteral("ExpORIComView"), {"sarea", "ukind", "pno", "ano", "ori_cr", "sumprice"}},
-        {QStringLiteral("BuyORIComView"), {"sarea", "ukind", "pno", "ano", "ori_cr", "sumprice"}},
+        {QStringLiteral("ImpORIComView"),
+         {"sarea", "ukind", "pno", "edate", "ano", "aname", "ori_cr", "sumprice"}},
+        {QStringLiteral("ExpORIComView"),
+         {"sarea", "ukind", "pno", "edate", "ano", "aname", "ori_cr", "sumprice"}},
+        {QStringLiteral("BuyORIComView"),
+         {"sarea", "ukind", "pno", "edate", "ano", "aname", "carea", "ori_cr", "sumprice"}},
     };
     QCOMPARE(Schema::views().size(), viewColumns.size());
     for (auto it = viewColumns.begin(); it != viewColumns.end(); ++it)
