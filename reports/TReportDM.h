@@ -205,6 +205,14 @@ public:
     void PrintStockAdjustment(ReportRecords& records, ReportProgress* progressBar);
     void PrintStockAdjustment(TDataSet& dataSet, ReportProgress* progressBar);
 
+    // --- reconciliation statements --------------------------------------------------------
+    /// kind 0..10 as the list 報表種類; startText/endText the date fields' texts.
+    void PrintReconciliation(ReportRecords& statement, ReportRecords& currencies,
+                             const QString& startText, const QString& endText, int kind,
+                             ReportProgress* progressBar);
+    void PrintReconciliation(TDataSet& statement, TDataSet& currencies, const QString& startText,
+                             const QString& endText, int kind, ReportProgress* progressBar);
+
     // --- settlement workbooks --------------------------------------------------------------
     /// "ImpWOff.xlt" or "ExpWOff.xlt".
     static QString WriteOffTemplate(WriteOffs::Side side);
