@@ -563,7 +563,8 @@ QList<ViewDef> reconciliationViews()
       << ViewDef{u"ImpORIComView"_s,
                  reconUnion(payables(), perCurrency, u", d.ORI_CR"_s)}
       << ViewDef{u"BuyComView"_s, reconSelect(purchases(), purchase, u", h.CArea"_s)}
-      << ViewDef{u"BuyORIComView"_s, reconSelect(purchases(), purchasePerCurrency, u", d.ORI_CR, h.CArea"_s)}
+      << ViewDef{u"BuyORIComView"_s,
+                 reconSelect(purchases(), purchasePerCurrency, u", d.ORI_CR, h.CArea"_s)}
       << ViewDef{u"ExpComView"_s, reconUnion(receivables(), document)}
       << ViewDef{u"ExpORIComView"_s,
                  reconUnion(receivables(), perCurrency, u", d.ORI_CR"_s)};
