@@ -418,6 +418,19 @@ void TestCompFrm::print()
     w.click("PrintBitBtn");
     QCOMPARE(w.messages.texts(), QStringList());
     QCOMPARE(w.status(), QStringLiteral("資料筆數: 4"));
+    QCOMPARE(w.desktop.opened.size(), 1);
+
+    // The per-partner statement gets the selected partners' rows: one document each.
+    w.desktop.opened.clear();
+    w.fill(5, "R*", "", MarchFrom, MarchTo);
+    w.click("PrintBitBtn");
+    QCOMPARE(w.messages.texts(), QStringList());
+    QCOMPARE(w.status(), QStringLiteral("資料筆數: 4"));
+    QCOMPARE(w.desktop.opened.size(), 2);
+    QVERIFY2(w.desktop.opened.at(0).contains(QStringLiteral("_R01_")),
+             qPrintable(w.desktop.opened.at(0)));
+    QVERIFY2(w.desktop.opened.at(1).contains(QStringLiteral("_R02_")),
+             qPrintable(w.desktop.opened.at(1)));
 }
 
 QTEST_MAIN(TestCompFrm)
