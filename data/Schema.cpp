@@ -997,8 +997,9 @@ bool upgrade(Connection& connection, int* fromVersion, QString* error)
     const Backend backend = connection.backend();
     const QStringList branches = branchCodesInDatabase(connection);
     QSqlQuery q(connection.database());
-    for (const ViewDef& v : views()) {
-        if (!exec(q, u"DROP VIEW IF EXISTS %1"_s.arg(v.name), error))
+    // A view may read an earlier one (BuyYetImpCust reads BuyYetImp): the readers go first.
+    for (auto v = views().crbegin(); v != views().crend(); ++v) {
+        if (!exec(q, u"DROP VIEW IF EXISTS %1"_s.arg(v->name), error))
             return false;
     }
     // Parents come before children in tables(), so every reference of a rebuilt table finds its

@@ -138,6 +138,8 @@ private slots:
     void addBranch();
     void upgrade_data() { TestDb::addBackendRows(); }
     void upgrade();
+    void upgradeFromPreviousVersion_data() { TestDb::addBackendRows(); }
+    void upgradeFromPreviousVersion();
     void upgradeRefusedKeepsDatabase_data() { TestDb::addBackendRows(); }
     void upgradeRefusedKeepsDatabase();
 };
@@ -783,6 +785,28 @@ void TestSchema::upgrade()
 
     r = admin(QStringList{QStringLiteral("upgrade")} << where);
     QVERIFY2(r.status == 0 && r.out.contains(QStringLiteral("current")), qPrintable(r.out + r.err));
+}
+
+void TestSchema::upgradeFromPreviousVersion()
+{
+    QFETCH(Backend, backend);
+    std::unique_ptr<TestDb> db = TestDb::create(backend);
+    QVERIFY(db);
+    QString error;
+    QVERIFY2(db->loadDemo(&error), qPrintable(error));
+    std::unique_ptr<Connection> con = db->connect(QStringLiteral("schema"));
+    QVERIFY(
+        TestDb::exec(
+            *con, QStringLiteral("UPDATE SchemaInfo SET Version = %1").arg(Schema::version() - 1))
+            .isActive());
+    con->close();
+
+    // Every view is made again, also those other views read.
+    const AdminRun r = admin(QStringList{QStringLiteral("upgrade")} << db->heyuDbTarget());
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(Schema::storedVersion(*con), Schema::version());
+    QVERIFY(
+        TestDb::exec(*con, QStringLiteral("SELECT EDate, aName FROM ImpORIComView")).isActive());
 }
 
 void TestSchema::upgradeRefusedKeepsDatabase()
