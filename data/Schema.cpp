@@ -542,11 +542,14 @@ QList<ViewDef> reconciliationViews()
         u"h.SArea, $label AS UKind, h.PNo, h.EDate, $partner AS aNo, $name AS aName, "
         "$tel AS aTel, $address AS aAdd, $signSUM(d.Qty) AS SumQty, "
         "$nt AS NTPrice, MIN(d.ORI_CR) AS ori_cr"_s;
+    // The date, name and area let a statement's conditions select the same documents here.
     const QString perCurrency =
-        u"h.SArea, $label AS UKind, h.PNo, $partner AS aNo, d.ORI_CR AS Ori_cr, "
-        "$signSUM(d.UnSum) AS sumprice"_s;
+        u"h.SArea, $label AS UKind, h.PNo, h.EDate, $partner AS aNo, $name AS aName, "
+        "d.ORI_CR AS Ori_cr, $signSUM(d.UnSum) AS sumprice"_s;
     QString purchase = document;
     purchase.replace(u"AS aAdd, "_s, u"AS aAdd, h.CArea, "_s);
+    QString purchasePerCurrency = perCurrency;
+    purchasePerCurrency.replace(u"AS aName, "_s, u"AS aName, h.CArea, "_s);
     QString invoice =
         u"h.SArea, $label AS UKind, h.PNo, COALESCE(h.InvDate, h.EDate) AS EDate, h.Invoice, "
         "$partner AS aNo, $name AS aName, $tel AS aTel, $address AS aAdd, d.ORI_CR AS ori_cr, "
@@ -560,7 +563,8 @@ QList<ViewDef> reconciliationViews()
       << ViewDef{u"ImpORIComView"_s,
                  reconUnion(payables(), perCurrency, u", d.ORI_CR"_s)}
       << ViewDef{u"BuyComView"_s, reconSelect(purchases(), purchase, u", h.CArea"_s)}
-      << ViewDef{u"BuyORIComView"_s, reconSelect(purchases(), perCurrency, u", d.ORI_CR"_s)}
+      << ViewDef{u"BuyORIComView"_s,
+                 reconSelect(purchases(), purchasePerCurrency, u", d.ORI_CR, h.CArea"_s)}
       << ViewDef{u"ExpComView"_s, reconUnion(receivables(), document)}
       << ViewDef{u"ExpORIComView"_s,
                  reconUnion(receivables(), perCurrency, u", d.ORI_CR"_s)};
@@ -718,7 +722,7 @@ QStringList columnNames(Connection& con, const QString& table)
 
 int version()
 {
-    return 4;
+    return 5;
 }
 
 const QList<TableDef>& tables()
@@ -993,8 +997,9 @@ bool upgrade(Connection& connection, int* fromVersion, QString* error)
     const Backend backend = connection.backend();
     const QStringList branches = branchCodesInDatabase(connection);
     QSqlQuery q(connection.database());
-    for (const ViewDef& v : views()) {
-        if (!exec(q, u"DROP VIEW IF EXISTS %1"_s.arg(v.name), error))
+    // A view may read an earlier one (BuyYetImpCust reads BuyYetImp): the readers go first.
+    for (auto v = views().crbegin(); v != views().crend(); ++v) {
+        if (!exec(q, u"DROP VIEW IF EXISTS %1"_s.arg(v->name), error))
             return false;
     }
     // Parents come before children in tables(), so every reference of a rebuilt table finds its

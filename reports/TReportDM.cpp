@@ -92,40 +92,44 @@ void TReportDM::ShowFillError(const std::exception& error)
         TDialogs::information(QString::fromUtf8(error.what()));
 }
 
-QString TReportDM::FreshPath(const QString& title, const QString& suffix) const
+QString TReportDM::FileSafeName(const QString& name)
 {
-    QString base = title;
     // A name taken from data must not leave the folder or trip the file system.
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    for (QChar& c : base) {
+    QString safe = name;
+    for (QChar& c : safe) {
         if (forbidden.contains(c) || c.unicode() < 0x20)
             c = QLatin1Char('_');
     }
-    base +=
-        QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QDir folder(m_outputFolder);
-    QString path = folder.filePath(base + QLatin1Char('.') + suffix);
+    return safe;
+}
+
+QString TReportDM::FreshPath(const QString& folderPath, const QString& title,
+                             const QString& suffix) const
+{
+    const QString base =
+        FileSafeName(title) + QLatin1Char('_') +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString dot = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
+    const QDir folder(folderPath);
+    QString path = folder.filePath(base + dot);
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = folder.filePath(base + QStringLiteral("_%1.").arg(n) + suffix);
+        path = folder.filePath(base + QStringLiteral("_%1").arg(n) + dot);
     return path;
 }
 
-QString TReportDM::SaveAndHandOver(const QString& title, const QString& suffix, bool word)
+QString TReportDM::SaveInto(const QString& folder, const QString& title, const QString& suffix,
+                            bool word)
 {
-    QDir().mkpath(m_outputFolder);
+    QDir().mkpath(folder);
     QString error;
     // Another report may take the same name between the check and the write: try the next.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const QString path = FreshPath(title, suffix);
+        const QString path = FreshPath(folder, title, suffix);
         error.clear();
         const bool saved = word ? m_word->save(path, &error) : m_excel->save(path, &error);
         if (saved) {
             m_lastDocument = path;
-            // Saved all the same: the user opens it by hand from where it is.
-            if (!m_desktop.open(path))
-                TDialogs::information(
-                    QStringLiteral("沒有可開啟此文件的應用程式，文件已儲存於：\n%1")
-                        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
             return path;
         }
         if (QFileInfo::exists(path))
@@ -133,6 +137,37 @@ QString TReportDM::SaveAndHandOver(const QString& title, const QString& suffix, 
         break;
     }
     TDialogs::error(QStringLiteral("無法儲存文件：") + error);
+    return {};
+}
+
+void TReportDM::HandOver(const QString& path)
+{
+    // Saved all the same: the user opens it by hand from where it is.
+    if (!m_desktop.open(path))
+        TDialogs::information(
+            QStringLiteral("沒有可開啟此文件的應用程式，文件已儲存於：\n%1")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+}
+
+QString TReportDM::SaveAndHandOver(const QString& title, const QString& suffix, bool word)
+{
+    const QString path = SaveInto(m_outputFolder, title, suffix, word);
+    if (!path.isEmpty())
+        HandOver(path);
+    return path;
+}
+
+QString TReportDM::NewOutputFolder(const QString& title)
+{
+    // mkdir, not mkpath: a folder that appeared meanwhile is someone else's.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QString path = FreshPath(m_outputFolder, title, QString());
+        if (QDir().mkpath(m_outputFolder) && QDir(m_outputFolder).mkdir(QFileInfo(path).fileName()))
+            return path;
+        if (!QFileInfo::exists(path))
+            break;
+    }
+    TDialogs::error(QStringLiteral("無法儲存文件：") + QDir::toNativeSeparators(m_outputFolder));
     return {};
 }
 

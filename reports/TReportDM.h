@@ -205,6 +205,14 @@ public:
     void PrintStockAdjustment(ReportRecords& records, ReportProgress* progressBar);
     void PrintStockAdjustment(TDataSet& dataSet, ReportProgress* progressBar);
 
+    // --- reconciliation statements --------------------------------------------------------
+    /// kind 0..10 as the list 報表種類; startText/endText the date fields' texts.
+    void PrintReconciliation(ReportRecords& statement, ReportRecords& currencies,
+                             const QString& startText, const QString& endText, int kind,
+                             ReportProgress* progressBar);
+    void PrintReconciliation(TDataSet& statement, TDataSet& currencies, const QString& startText,
+                             const QString& endText, int kind, ReportProgress* progressBar);
+
     // --- settlement workbooks --------------------------------------------------------------
     /// "ImpWOff.xlt" or "ExpWOff.xlt".
     static QString WriteOffTemplate(WriteOffs::Side side);
@@ -246,7 +254,24 @@ public:
 
 private:
     QString SaveAndHandOver(const QString& title, const QString& suffix, bool word);
-    QString FreshPath(const QString& title, const QString& suffix) const;
+    /// Saves the document or workbook being filled into @p folder under a fresh name made from
+    /// @p title, without handing it over; empty (and the failure shown) when it could not.
+    QString SaveInto(const QString& folder, const QString& title, const QString& suffix,
+                     bool word);
+    /// Gives a saved document, or a folder of them, to the desktop; tells the user where it
+    /// is when the desktop cannot open it.
+    void HandOver(const QString& path);
+    /// A new, empty folder in the output folder named from @p title; empty (and the failure
+    /// shown) when none could be made.
+    QString NewOutputFolder(const QString& title);
+    /// A fresh path in @p folder; without @p suffix a name for a folder.
+    QString FreshPath(const QString& folder, const QString& title, const QString& suffix) const;
+    static QString FileSafeName(const QString& name);
+    /// The layouts of PrintReconciliation: all records in one document, or one per partner.
+    void PrintStatementList(ReportRecords& statement, ReportRecords& currencies, int kind,
+                            const QString& period, ReportProgress* progressBar);
+    void PrintPartnerStatements(ReportRecords& statement, int kind, const QString& period,
+                                ReportProgress* progressBar);
     void WriteLines(office::WordTable& table, ReportRecords& lines, int firstRow, bool foreign,
                     bool fullBookText, ReportProgress* progress);
 

@@ -138,6 +138,8 @@ private slots:
     void addBranch();
     void upgrade_data() { TestDb::addBackendRows(); }
     void upgrade();
+    void upgradeFromPreviousVersion_data() { TestDb::addBackendRows(); }
+    void upgradeFromPreviousVersion();
     void upgradeRefusedKeepsDatabase_data() { TestDb::addBackendRows(); }
     void upgradeRefusedKeepsDatabase();
 };
@@ -186,9 +188,12 @@ void TestSchema::initCreatesEverything()
         {QStringLiteral("ImpComView2"),
          {"sarea", "ukind", "pno", "edate", "invoice", "ano", "aname", "atel", "aadd", "ori_cr",
           "sumqty", "ntprice", "sumprice"}},
-        {QStringLiteral("ImpORIComView"), {"sarea", "ukind", "pno", "ano", "ori_cr", "sumprice"}},
-        {QStringLiteral("ExpORIComView"), {"sarea", "ukind", "pno", "ano", "ori_cr", "sumprice"}},
-        {QStringLiteral("BuyORIComView"), {"sarea", "ukind", "pno", "ano", "ori_cr", "sumprice"}},
+        {QStringLiteral("ImpORIComView"),
+         {"sarea", "ukind", "pno", "edate", "ano", "aname", "ori_cr", "sumprice"}},
+        {QStringLiteral("ExpORIComView"),
+         {"sarea", "ukind", "pno", "edate", "ano", "aname", "ori_cr", "sumprice"}},
+        {QStringLiteral("BuyORIComView"),
+         {"sarea", "ukind", "pno", "edate", "ano", "aname", "carea", "ori_cr", "sumprice"}},
     };
     QCOMPARE(Schema::views().size(), viewColumns.size());
     for (auto it = viewColumns.begin(); it != viewColumns.end(); ++it)
@@ -780,6 +785,28 @@ void TestSchema::upgrade()
 
     r = admin(QStringList{QStringLiteral("upgrade")} << where);
     QVERIFY2(r.status == 0 && r.out.contains(QStringLiteral("current")), qPrintable(r.out + r.err));
+}
+
+void TestSchema::upgradeFromPreviousVersion()
+{
+    QFETCH(Backend, backend);
+    std::unique_ptr<TestDb> db = TestDb::create(backend);
+    QVERIFY(db);
+    QString error;
+    QVERIFY2(db->loadDemo(&error), qPrintable(error));
+    std::unique_ptr<Connection> con = db->connect(QStringLiteral("schema"));
+    QVERIFY(
+        TestDb::exec(
+            *con, QStringLiteral("UPDATE SchemaInfo SET Version = %1").arg(Schema::version() - 1))
+            .isActive());
+    con->close();
+
+    // Every view is made again, also those other views read.
+    const AdminRun r = admin(QStringList{QStringLiteral("upgrade")} << db->heyuDbTarget());
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(Schema::storedVersion(*con), Schema::version());
+    QVERIFY(
+        TestDb::exec(*con, QStringLiteral("SELECT EDate, aName FROM ImpORIComView")).isActive());
 }
 
 void TestSchema::upgradeRefusedKeepsDatabase()
