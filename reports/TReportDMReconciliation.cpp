@@ -236,7 +236,7 @@ void TReportDM::PrintStatementList(ReportRecords& statement, ReportRecords& curr
         }
         body.setText(r, 2, FormatF0(double(amount)));
         if (form.layout != Layout::WriteOffSummary)
-            body.setText(r, 3, FormatF0(double(volume)));
+            body.setText(r, 3, QString::number(volume));
         ++r;
         body.setText(r, 2, capitalText(amount));
         body.setText(r + 1, 2, m_mainDM.LoginName());
@@ -260,12 +260,18 @@ void TReportDM::PrintPartnerStatements(ReportRecords& statement, int kind, const
     ControlsDisabled held(statement);
     // The rows come by partner: count the partners to know where their documents go.
     int partners = 0;
-    QString previous;
-    for (statement.first(); !statement.eof(); statement.next()) {
-        const QString partner = statement.text(kANo);
-        if (partners == 0 || partner != previous)
-            ++partners;
-        previous = partner;
+    try {
+        QString previous;
+        for (statement.first(); !statement.eof(); statement.next()) {
+            const QString partner = statement.text(kANo);
+            if (partners == 0 || partner != previous)
+                ++partners;
+            previous = partner;
+        }
+    } catch (const std::exception& e) {
+        ShowFillError(e);
+        setProgress(progressBar, 0);
+        return;
     }
     if (!OpenWordTemplate(templateName)) {
         setProgress(progressBar, 0);
