@@ -27,8 +27,8 @@ QString ooxmlName(const QString& fileName)
 TReportDM::TReportDM(TMainDM& mainDM, ReportDesktop& desktop, QObject* parent)
     : QObject(parent), m_mainDM(mainDM), m_desktop(desktop)
 {
-    m_templateFolders = TemplateFolders::search(QStringLiteral("Report"),
-                                                qEnvironmentVariable("HEYU_REPORT_DIR"));
+    m_templateFolders =
+        TemplateFolders::search(QStringLiteral("Report"), qEnvironmentVariable("HEYU_REPORT_DIR"));
     m_outputFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (m_outputFolder.isEmpty())
         m_outputFolder = QDir::homePath();
@@ -107,9 +107,8 @@ QString TReportDM::FileSafeName(const QString& name)
 QString TReportDM::FreshPath(const QString& folderPath, const QString& title,
                              const QString& suffix) const
 {
-    const QString base =
-        FileSafeName(title) + QLatin1Char('_') +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = FileSafeName(title) + QLatin1Char('_') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString dot = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
     const QDir folder(folderPath);
     QString path = folder.filePath(base + dot);

@@ -204,8 +204,9 @@ void TReportDM::PrintStatementList(ReportRecords& statement, ReportRecords& curr
             body.setNumber(r, 1, r - 1);
             switch (form.layout) {
             case Layout::ByNumber:
-                body.setText(r, 2, trimmedText(statement, kUKind) + QLatin1Char(' ') +
-                                       trimmedText(statement, kPNo));
+                body.setText(r, 2,
+                             trimmedText(statement, kUKind) + QLatin1Char(' ') +
+                                 trimmedText(statement, kPNo));
                 body.setText(r, 3, statement.text(kEDate));
                 body.setText(r, 4, FormatF0(double(ntPrice)));
                 body.setText(r, 5, statement.text(kSumQty));
@@ -302,8 +303,8 @@ void TReportDM::PrintPartnerStatements(ReportRecords& statement, int kind, const
     auto saveStatement = [&] {
         const QString name =
             hasPartner ? title + QLatin1Char('_') + FileSafeName(partner.trimmed()) : title;
-        const QString path =
-            SaveInto(folder.isEmpty() ? m_outputFolder : folder, name, QStringLiteral("docx"), true);
+        const QString path = SaveInto(folder.isEmpty() ? m_outputFolder : folder, name,
+                                      QStringLiteral("docx"), true);
         if (!path.isEmpty() && folder.isEmpty())
             HandOver(path);
         m_word.reset();
@@ -388,8 +389,9 @@ void TReportDM::PrintPartnerStatements(ReportRecords& statement, int kind, const
             } else {
                 const bool earlier = isEarlier(statement);
                 body.setNumber(r, 1, lineNo);
-                body.setText(r, 2, trimmedText(statement, kUKind) + QLatin1Char(' ') +
-                                       trimmedText(statement, kPNo));
+                body.setText(r, 2,
+                             trimmedText(statement, kUKind) + QLatin1Char(' ') +
+                                 trimmedText(statement, kPNo));
                 body.setText(r, 3, statement.text(kEDate));
                 body.setText(r, 4, FormatF0(double(ntPrice)));
                 if (earlier)

@@ -40,13 +40,12 @@ void TestStatementConversion::everyLayoutConverts()
     reports.SetOutputFolder(m_dir.filePath("statements"));
     MessageRecorder messages;
 
-    RecordTable statement(
-        {"UKind", "PNo", "EDate", "aNo", "aName", "aTel", "aAdd", "ori_cr", "SumQty", "NTPrice",
-         "sumprice", "EComplete"},
-        {{"進貨", 101, QDate(2026, 10, 2), "V001", "海風文庫", "07-1", "高雄市苓雅區", "US", 3,
-          12345, 400, false},
-         {"進貨", 102, QDate(2026, 11, 2), "V001", "海風文庫", "07-1", "高雄市苓雅區", "NT", 2,
-          640, 640, QVariant()}});
+    RecordTable statement({"UKind", "PNo", "EDate", "aNo", "aName", "aTel", "aAdd", "ori_cr",
+                           "SumQty", "NTPrice", "sumprice", "EComplete"},
+                          {{"進貨", 101, QDate(2026, 10, 2), "V001", "海風文庫", "07-1",
+                            "高雄市苓雅區", "US", 3, 12345, 400, false},
+                           {"進貨", 102, QDate(2026, 11, 2), "V001", "海風文庫", "07-1",
+                            "高雄市苓雅區", "NT", 2, 640, 640, QVariant()}});
     RecordTable byNumberCurrencies({"UKind", "PNo", "aNo", "Ori_cr", "sumprice"},
                                    {{"進貨", 101, "V001", "US", 400}});
     RecordTable summaryCurrencies({"aNo", "Ori_cr", "SumPrice"}, {{"V001", "US", 400}});

@@ -23,8 +23,8 @@ UserAccount clerk()
     return a;
 }
 
-const QStringList kStatementColumns = {"UKind",  "PNo",    "EDate",   "aNo",
-                                       "aName",  "aTel",   "aAdd",    "ori_cr",
+const QStringList kStatementColumns = {"UKind",  "PNo",     "EDate",    "aNo",
+                                       "aName",  "aTel",    "aAdd",     "ori_cr",
                                        "SumQty", "NTPrice", "sumprice", "EComplete"};
 
 /// A statement row; the partner's name, telephone and address follow from its number, with
@@ -102,47 +102,65 @@ void TestStatements::everyKindReadsBack_data()
     /// Cells as {row, column, text}.
     QTest::addColumn<QVariantList>("cells");
 
-    const QVariantList byNumber = {
-        QVariantList{2, 1, "1"},          QVariantList{2, 2, "進貨 101"},
-        QVariantList{2, 3, "2026/11/02"}, QVariantList{2, 4, "1,200"},
-        QVariantList{2, 5, "3"},          QVariantList{2, 6, "V001"},
-        QVariantList{2, 7, "書商V001"},   QVariantList{2, 8, "02-V001"},
-        QVariantList{2, 9, "NT$ 1,200.00 ; "},
-        QVariantList{3, 2, "退出 102"},   QVariantList{3, 4, "-200"},
-        QVariantList{3, 9, "NT$ -200.00 ; "},
-        QVariantList{4, 2, "1,000"},      QVariantList{4, 3, "2"},
-        QVariantList{5, 2, "壹仟"},       QVariantList{6, 2, "王小明"}};
-    const QVariantList summary = {
-        QVariantList{2, 1, "1"},        QVariantList{2, 2, "V001"},
-        QVariantList{2, 3, "書商V001"}, QVariantList{2, 4, "02-V001"},
-        QVariantList{2, 5, "1,200"},    QVariantList{2, 6, "3"},
-        QVariantList{2, 7, "NT$ 1,000.00 ; "},
-        QVariantList{3, 5, "-200"},     QVariantList{4, 2, "1,000"},
-        QVariantList{4, 3, "2"},        QVariantList{5, 2, "壹仟"},
-        QVariantList{6, 2, "王小明"}};
+    const QVariantList byNumber = {QVariantList{2, 1, "1"},
+                                   QVariantList{2, 2, "進貨 101"},
+                                   QVariantList{2, 3, "2026/11/02"},
+                                   QVariantList{2, 4, "1,200"},
+                                   QVariantList{2, 5, "3"},
+                                   QVariantList{2, 6, "V001"},
+                                   QVariantList{2, 7, "書商V001"},
+                                   QVariantList{2, 8, "02-V001"},
+                                   QVariantList{2, 9, "NT$ 1,200.00 ; "},
+                                   QVariantList{3, 2, "退出 102"},
+                                   QVariantList{3, 4, "-200"},
+                                   QVariantList{3, 9, "NT$ -200.00 ; "},
+                                   QVariantList{4, 2, "1,000"},
+                                   QVariantList{4, 3, "2"},
+                                   QVariantList{5, 2, "壹仟"},
+                                   QVariantList{6, 2, "王小明"}};
+    const QVariantList summary = {QVariantList{2, 1, "1"},
+                                  QVariantList{2, 2, "V001"},
+                                  QVariantList{2, 3, "書商V001"},
+                                  QVariantList{2, 4, "02-V001"},
+                                  QVariantList{2, 5, "1,200"},
+                                  QVariantList{2, 6, "3"},
+                                  QVariantList{2, 7, "NT$ 1,000.00 ; "},
+                                  QVariantList{3, 5, "-200"},
+                                  QVariantList{4, 2, "1,000"},
+                                  QVariantList{4, 3, "2"},
+                                  QVariantList{5, 2, "壹仟"},
+                                  QVariantList{6, 2, "王小明"}};
     const QVariantList writeOffSummary = {
-        QVariantList{2, 1, "1"},        QVariantList{2, 2, "V001"},
-        QVariantList{2, 3, "書商V001"}, QVariantList{2, 4, "02-V001"},
-        QVariantList{2, 5, "1,200"},    QVariantList{3, 5, "-200"},
-        QVariantList{4, 2, "1,000"},    QVariantList{5, 2, "壹仟"},
-        QVariantList{6, 2, "王小明"}};
-    const QVariantList invoice = {
-        QVariantList{1, 2, "V001 書商V001\n台北市V001號\n02-V001"},
-        QVariantList{3, 1, "1"},          QVariantList{3, 2, "進貨101"},
-        QVariantList{3, 3, "2026/11/02"}, QVariantList{3, 4, "1,200"},
-        QVariantList{3, 5, "NT$ 1,200.00 ; "},
-        QVariantList{4, 1, "2"},          QVariantList{4, 2, "退出102"},
-        QVariantList{4, 4, "-200"},       QVariantList{4, 5, "NT$ -200.00 ; "},
-        QVariantList{5, 2, "1,000"},      QVariantList{5, 3, "NT $ 1,000.00 ; "},
-        QVariantList{6, 2, "壹仟"},       QVariantList{7, 2, "王小明"}};
-    const QVariantList writeOff = {
-        QVariantList{1, 2, "V001 書商V001\n台北市V001號\n02-V001"},
-        QVariantList{3, 1, "1"},          QVariantList{3, 2, "進貨 101"},
-        QVariantList{3, 3, "2026/11/02"}, QVariantList{3, 4, "1,200"},
-        QVariantList{3, 6, ""},           QVariantList{4, 1, "2"},
-        QVariantList{4, 2, "退出 102"},   QVariantList{4, 4, "-200"},
-        QVariantList{5, 5, "1,000"},      QVariantList{6, 3, "1,000"},
-        QVariantList{7, 2, "壹仟"},       QVariantList{8, 2, "王小明"}};
+        QVariantList{2, 1, "1"},       QVariantList{2, 2, "V001"},  QVariantList{2, 3, "書商V001"},
+        QVariantList{2, 4, "02-V001"}, QVariantList{2, 5, "1,200"}, QVariantList{3, 5, "-200"},
+        QVariantList{4, 2, "1,000"},   QVariantList{5, 2, "壹仟"},  QVariantList{6, 2, "王小明"}};
+    const QVariantList invoice = {QVariantList{1, 2, "V001 書商V001\n台北市V001號\n02-V001"},
+                                  QVariantList{3, 1, "1"},
+                                  QVariantList{3, 2, "進貨101"},
+                                  QVariantList{3, 3, "2026/11/02"},
+                                  QVariantList{3, 4, "1,200"},
+                                  QVariantList{3, 5, "NT$ 1,200.00 ; "},
+                                  QVariantList{4, 1, "2"},
+                                  QVariantList{4, 2, "退出102"},
+                                  QVariantList{4, 4, "-200"},
+                                  QVariantList{4, 5, "NT$ -200.00 ; "},
+                                  QVariantList{5, 2, "1,000"},
+                                  QVariantList{5, 3, "NT $ 1,000.00 ; "},
+                                  QVariantList{6, 2, "壹仟"},
+                                  QVariantList{7, 2, "王小明"}};
+    const QVariantList writeOff = {QVariantList{1, 2, "V001 書商V001\n台北市V001號\n02-V001"},
+                                   QVariantList{3, 1, "1"},
+                                   QVariantList{3, 2, "進貨 101"},
+                                   QVariantList{3, 3, "2026/11/02"},
+                                   QVariantList{3, 4, "1,200"},
+                                   QVariantList{3, 6, ""},
+                                   QVariantList{4, 1, "2"},
+                                   QVariantList{4, 2, "退出 102"},
+                                   QVariantList{4, 4, "-200"},
+                                   QVariantList{5, 5, "1,000"},
+                                   QVariantList{6, 3, "1,000"},
+                                   QVariantList{7, 2, "壹仟"},
+                                   QVariantList{8, 2, "王小明"}};
 
     QTest::newRow("0_purchases_by_number") << 0 << "採購對帳表" << 6 << byNumber;
     QTest::newRow("1_purchases_by_supplier") << 1 << "採購對帳表" << 6 << summary;
@@ -154,7 +172,8 @@ void TestStatements::everyKindReadsBack_data()
     QTest::newRow("7_shipments_by_number") << 7 << "出貨對帳表" << 6 << byNumber;
     QTest::newRow("8_shipments_customer_totals") << 8 << "出貨對帳表" << 6 << summary;
     QTest::newRow("9_shipments_customer_write_off") << 9 << "應收帳款對帳單" << 8 << writeOff;
-    QTest::newRow("10_shipments_write_off_totals") << 10 << "應收帳款對帳表" << 6 << writeOffSummary;
+    QTest::newRow("10_shipments_write_off_totals")
+        << 10 << "應收帳款對帳表" << 6 << writeOffSummary;
 }
 
 void TestStatements::everyKindReadsBack()
@@ -168,10 +187,11 @@ void TestStatements::everyKindReadsBack()
                      statementRow("退出", 102, "2026/11/05", "V001", -200, "NT", -200, -1)});
     // Summary kinds match by partner, the others by kind, number and partner; neither meets
     // the other's rows.
-    RecordTable currencies = kind == 1 || kind == 4 || kind == 8
-        ? RecordTable({"aNo", "Ori_cr", "SumPrice"}, {{"V001", "NT", 1000}})
-        : RecordTable({"UKind", "PNo", "aNo", "Ori_cr", "sumprice"},
-                      {{"進貨", 101, "V001", "NT", 1200}, {"退出", 102, "V001", "NT", -200}});
+    RecordTable currencies =
+        kind == 1 || kind == 4 || kind == 8
+            ? RecordTable({"aNo", "Ori_cr", "SumPrice"}, {{"V001", "NT", 1000}})
+            : RecordTable({"UKind", "PNo", "aNo", "Ori_cr", "sumprice"},
+                          {{"進貨", 101, "V001", "NT", 1200}, {"退出", 102, "V001", "NT", -200}});
     ProgressRecorder progress;
     MessageRecorder messages;
     print(statement, currencies, kind, &progress);
@@ -277,8 +297,9 @@ void TestStatements::writeOffStatementsOnePerPartner()
     QCOMPARE(progress.positions.last(), 0);
     QCOMPARE(m_desktop.opened.size(), 3);
     for (int i = 0; i < 3; ++i)
-        QVERIFY2(QFileInfo(m_desktop.opened.at(i)).fileName().startsWith(
-                     QStringLiteral("進貨對帳（供應商沖銷）_C0_V00%1_").arg(i + 1)),
+        QVERIFY2(QFileInfo(m_desktop.opened.at(i))
+                     .fileName()
+                     .startsWith(QStringLiteral("進貨對帳（供應商沖銷）_C0_V00%1_").arg(i + 1)),
                  qPrintable(m_desktop.opened.at(i)));
     QCOMPARE(m_reports->LastDocument(), m_desktop.opened.last());
 
