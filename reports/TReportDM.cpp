@@ -27,8 +27,8 @@ QString ooxmlName(const QString& fileName)
 TReportDM::TReportDM(TMainDM& mainDM, ReportDesktop& desktop, QObject* parent)
     : QObject(parent), m_mainDM(mainDM), m_desktop(desktop)
 {
-    m_templateFolders =
-        TemplateFolders::search(QStringLiteral("Report"), qEnvironmentVariable("HEYU_REPORT_DIR"));
+    m_templateFolders = TemplateFolders::search(QStringLiteral("Report"),
+                                                qEnvironmentVariable("HEYU_REPORT_DIR"));
     m_outputFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (m_outputFolder.isEmpty())
         m_outputFolder = QDir::homePath();
