@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "data/TMainDM.h"
+#include "data/dataset/TDataSet.h"
 #include "reports/RecordTable.h"
 #include "reports/TReportDM.h"
 #include "reports/office/ChineseNumerals.h"
@@ -69,6 +70,7 @@ private slots:
     void invoiceAddsCurrenciesPerDocumentAndPartner();
     void writeOffStatementsOnePerPartner();
     void moreThanFivePartnersGoIntoOneFolder();
+    void fromTheWindowsDataSets();
     void writeOffStateFromTheDatabase_data() { TestDb::addBackendRows(); }
     void writeOffStateFromTheDatabase();
 
@@ -383,6 +385,43 @@ void TestStatements::moreThanFivePartnersGoIntoOneFolder()
     body = bodyOf(earlier, QDir(folder.absoluteFilePath()).filePath(files.first()));
     QCOMPARE(body.text(1, 2).section('\n', 0, 0), "A0001 書商A0001");
     QCOMPARE(body.text(7, 2), "");
+}
+
+void TestStatements::fromTheWindowsDataSets()
+{
+    // The window's CompDS and CompORIDS: names in any letter case, controls given back and the
+    // rows the window showed kept.
+    TDataSet statement(m_main->MainADOCon, "CompDS");
+    statement.loadRows({"ukind", "pno", "edate", "ntprice", "sumqty", "ano", "aname", "atel"},
+                       {{"出貨", 31, QDate(2026, 11, 4), 880, 2, "A0002", "晨光書店", "02-1"},
+                        {"出貨", 32, QDate(2026, 11, 6), 120, 1, "A0003", "遠山書局", "04-1"}});
+    TDataSet currencies(m_main->MainADOCon, "CompORIDS");
+    currencies.loadRows({"ukind", "pno", "ano", "ori_cr", "sumprice"},
+                        {{"出貨", 31, "A0002", "US", 27.5}, {"出貨", 32, "A0003", "NT", 120}});
+    statement.moveTo(1);
+    currencies.moveTo(1);
+    MessageRecorder messages;
+    m_reports->PrintReconciliation(statement, currencies, "2026/11/01", "2026/11/30", 7, nullptr);
+    QCOMPARE(messages.texts(), QStringList());
+    QVERIFY(!statement.controlsDisabled());
+    QVERIFY(!currencies.controlsDisabled());
+    QCOMPARE(statement.recNo(), 1);
+    QCOMPARE(currencies.recNo(), 1);
+    WordTable body = openLast()->table(1);
+    QCOMPARE(body.text(2, 2), "出貨 31");
+    QCOMPARE(body.text(2, 9), "US$ 27.50 ; ");
+    QCOMPARE(body.text(3, 9), "NT$ 120.00 ; ");
+    QCOMPARE(body.text(4, 2), "1,000");
+
+    // The per-partner layouts never read the currencies, which the window leaves closed.
+    TDataSet writeOff(m_main->MainADOCon, "CompDS");
+    writeOff.loadRows(
+        {"ukind", "pno", "edate", "ano", "aname", "atel", "aadd", "ntprice", "ecomplete"},
+        {{"出貨", 31, QDate(2026, 11, 4), "A0002", "晨光書店", "02-1", "台北市", 880, QVariant()}});
+    TDataSet closed(m_main->MainADOCon, "CompORIDS");
+    m_reports->PrintReconciliation(writeOff, closed, "2026/11/01", "2026/11/30", 9, nullptr);
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(openLast()->table(1).text(5, 3), "880");
 }
 
 void TestStatements::writeOffStateFromTheDatabase()
