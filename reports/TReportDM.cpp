@@ -107,9 +107,8 @@ QString TReportDM::FileSafeName(const QString& name)
 QString TReportDM::FreshPath(const QString& folderPath, const QString& title,
                              const QString& suffix) const
 {
-    const QString base =
-        FileSafeName(title) + QLatin1Char('_') +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = FileSafeName(title) + QLatin1Char('_') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString dot = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
     const QDir folder(folderPath);
     QString path = folder.filePath(base + dot);

@@ -256,8 +256,7 @@ private:
     QString SaveAndHandOver(const QString& title, const QString& suffix, bool word);
     /// Saves the document or workbook being filled into @p folder under a fresh name made from
     /// @p title, without handing it over; empty (and the failure shown) when it could not.
-    QString SaveInto(const QString& folder, const QString& title, const QString& suffix,
-                     bool word);
+    QString SaveInto(const QString& folder, const QString& title, const QString& suffix, bool word);
     /// Gives a saved document, or a folder of them, to the desktop; tells the user where it
     /// is when the desktop cannot open it.
     void HandOver(const QString& path);

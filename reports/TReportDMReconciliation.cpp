@@ -204,8 +204,9 @@ void TReportDM::PrintStatementList(ReportRecords& statement, ReportRecords& curr
             body.setNumber(r, 1, r - 1);
             switch (form.layout) {
             case Layout::ByNumber:
-                body.setText(r, 2, trimmedText(statement, kUKind) + QLatin1Char(' ') +
-                                       trimmedText(statement, kPNo));
+                body.setText(r, 2,
+                             trimmedText(statement, kUKind) + QLatin1Char(' ') +
+                                 trimmedText(statement, kPNo));
                 body.setText(r, 3, statement.text(kEDate));
                 body.setText(r, 4, FormatF0(double(ntPrice)));
                 body.setText(r, 5, statement.text(kSumQty));
@@ -236,7 +237,7 @@ void TReportDM::PrintStatementList(ReportRecords& statement, ReportRecords& curr
         }
         body.setText(r, 2, FormatF0(double(amount)));
         if (form.layout != Layout::WriteOffSummary)
-            body.setText(r, 3, FormatF0(double(volume)));
+            body.setText(r, 3, QString::number(volume));
         ++r;
         body.setText(r, 2, capitalText(amount));
         body.setText(r + 1, 2, m_mainDM.LoginName());
@@ -260,12 +261,18 @@ void TReportDM::PrintPartnerStatements(ReportRecords& statement, int kind, const
     ControlsDisabled held(statement);
     // The rows come by partner: count the partners to know where their documents go.
     int partners = 0;
-    QString previous;
-    for (statement.first(); !statement.eof(); statement.next()) {
-        const QString partner = statement.text(kANo);
-        if (partners == 0 || partner != previous)
-            ++partners;
-        previous = partner;
+    try {
+        QString previous;
+        for (statement.first(); !statement.eof(); statement.next()) {
+            const QString partner = statement.text(kANo);
+            if (partners == 0 || partner != previous)
+                ++partners;
+            previous = partner;
+        }
+    } catch (const std::exception& e) {
+        ShowFillError(e);
+        setProgress(progressBar, 0);
+        return;
     }
     if (!OpenWordTemplate(templateName)) {
         setProgress(progressBar, 0);
@@ -296,8 +303,8 @@ void TReportDM::PrintPartnerStatements(ReportRecords& statement, int kind, const
     auto saveStatement = [&] {
         const QString name =
             hasPartner ? title + QLatin1Char('_') + FileSafeName(partner.trimmed()) : title;
-        const QString path =
-            SaveInto(folder.isEmpty() ? m_outputFolder : folder, name, QStringLiteral("docx"), true);
+        const QString path = SaveInto(folder.isEmpty() ? m_outputFolder : folder, name,
+                                      QStringLiteral("docx"), true);
         if (!path.isEmpty() && folder.isEmpty())
             HandOver(path);
         m_word.reset();
@@ -382,8 +389,9 @@ void TReportDM::PrintPartnerStatements(ReportRecords& statement, int kind, const
             } else {
                 const bool earlier = isEarlier(statement);
                 body.setNumber(r, 1, lineNo);
-                body.setText(r, 2, trimmedText(statement, kUKind) + QLatin1Char(' ') +
-                                       trimmedText(statement, kPNo));
+                body.setText(r, 2,
+                             trimmedText(statement, kUKind) + QLatin1Char(' ') +
+                                 trimmedText(statement, kPNo));
                 body.setText(r, 3, statement.text(kEDate));
                 body.setText(r, 4, FormatF0(double(ntPrice)));
                 if (earlier)
