@@ -205,6 +205,26 @@ public:
     void PrintStockAdjustment(ReportRecords& records, ReportProgress* progressBar);
     void PrintStockAdjustment(TDataSet& dataSet, ReportProgress* progressBar);
 
+    // --- catalogue ---------------------------------------------------------------------------
+    /// The book catalogue in Word ("Clases.dot"): the period when @p startText is a date, the
+    /// branch's letterhead, then one numbered row per book (BookNo, Author, BookName, PubYear,
+    /// Edition, NTPrice, BPublisher, ISBN) from row 3.
+    void PrintCatalogue(ReportRecords& books, ReportProgress* progressBar, const QString& endText,
+                        const QString& startText);
+    void PrintCatalogue(TDataSet& books, ReportProgress* progressBar, const QString& endText,
+                        const QString& startText);
+    /// The same books into "Clases.xlt": the eight columns from B2 down, running numbers in
+    /// column A, the period in the centre page header when @p startText is a date, the branch's
+    /// letterhead in the right one. The workbook holds the rows themselves, nothing that reads
+    /// the database.
+    void ExportCatalogueToExcel(ReportRecords& books, ReportProgress* progressBar,
+                                const QString& endText, const QString& startText);
+    void ExportCatalogueToExcel(TDataSet& books, ReportProgress* progressBar,
+                                const QString& endText, const QString& startText);
+    /// The branch's name in 12 point, then its address, Tel, Fax and E-mail in 10 point, as
+    /// the codes of a page header.
+    QString SheetLetterhead() const;
+
     // --- reconciliation statements --------------------------------------------------------
     /// kind 0..10 as the list 報表種類; startText/endText the date fields' texts.
     void PrintReconciliation(ReportRecords& statement, ReportRecords& currencies,

@@ -55,16 +55,6 @@ QVariant dateValue(const QVariant& value)
     return text;
 }
 
-/// The branch's letterhead block of the write-off's right page header.
-QString branchHeader(const TMainDM& dm)
-{
-    const auto e = &ExcelWorkbook::headerText;
-    return QStringLiteral("&12") + e(dm.AreaName()) + QStringLiteral("\n&10") + e(dm.AreaAddress()) +
-           QStringLiteral("\nTel: ") + e(dm.AreaTel()) + QStringLiteral("\nFax: ") +
-           e(dm.AreaFax()) + QStringLiteral("\nE-mail: ") + e(dm.AreaEMail()) +
-           QStringLiteral("\n共&N頁(第&P頁)\n印表日期：&D");
-}
-
 /// Discount rate of a book's discount class on the day sheet; none for other classes.
 QVariant classRate(const QString& discountClass)
 {
@@ -151,7 +141,7 @@ void TReportDM::PrintWriteOff(WriteOffs::Side side, ReportRecords& header, Repor
         ControlsDisabled held(lines);
         ExcelWorkbook& sheet = *m_excel;
         title += QLatin1Char('_') + header.text(QStringLiteral("PNo"));
-        sheet.setHeader(QString(), branchHeader(m_mainDM));
+        sheet.setHeader(QString(), SheetLetterhead() + QStringLiteral("\n共&N頁(第&P頁)\n印表日期：&D"));
 
         const QString p = payables ? QStringLiteral("V") : QStringLiteral("C");
         const QString name = payables ? QStringLiteral("VName") : QStringLiteral("CustName");

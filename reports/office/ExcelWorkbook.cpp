@@ -1,5 +1,7 @@
 #include "reports/office/ExcelWorkbook.h"
 
+#include <array>
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -21,6 +23,41 @@ const char* const kBeforeHeaderFooter[] = {
     "sheetProtection", "protectedRanges", "scenarios", "autoFilter", "sortState",
     "dataConsolidate", "customSheetViews", "mergeCells", "phoneticPr", "conditionalFormatting",
     "dataValidations", "hyperlinks", "printOptions", "pageMargins", "pageSetup"};
+
+/// The left, centre and right sections of a page header text. Text before any section code
+/// is the centre's, as the application reads it; "&&" is a literal "&", other codes stay.
+std::array<QString, 3> splitHeader(const QString& text)
+{
+    std::array<QString, 3> sections;
+    size_t current = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('&') && i + 1 < text.size()) {
+            const QChar code = text.at(i + 1);
+            const qsizetype section = QStringLiteral("LCR").indexOf(code);
+            if (section >= 0) {
+                current = size_t(section);
+            } else {
+                sections.at(current) += c;
+                sections.at(current) += code;
+            }
+            ++i;
+            continue;
+        }
+        sections.at(current) += c;
+    }
+    return sections;
+}
+
+QString joinHeader(const std::array<QString, 3>& sections)
+{
+    QString text;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        if (!sections.at(i).isEmpty())
+            text += QLatin1Char('&') + QStringLiteral("LCR").at(qsizetype(i)) + sections.at(i);
+    }
+    return text;
+}
 
 int columnOf(const QString& reference)
 {
@@ -461,6 +498,23 @@ QString ExcelWorkbook::headerText(const QString& text)
 
 void ExcelWorkbook::setHeader(const QString& left, const QString& right)
 {
+    setHeaderText(joinHeader({left, QString(), right}));
+}
+
+void ExcelWorkbook::setHeaderSection(HeaderSection section, const QString& text)
+{
+    std::array<QString, 3> sections = splitHeader(header());
+    sections.at(size_t(section)) = text;
+    setHeaderText(joinHeader(sections));
+}
+
+QString ExcelWorkbook::headerSection(HeaderSection section) const
+{
+    return splitHeader(header()).at(size_t(section));
+}
+
+void ExcelWorkbook::setHeaderText(const QString& text)
+{
     XmlNode root = m_sheet.root();
     XmlNode headerFooter = root.child("headerFooter");
     if (!headerFooter) {
@@ -474,11 +528,6 @@ void ExcelWorkbook::setHeader(const QString& left, const QString& right)
     XmlNode odd = headerFooter.child("oddHeader");
     if (!odd)
         odd = headerFooter.prependChild("oddHeader");
-    QString text;
-    if (!left.isEmpty())
-        text += QStringLiteral("&L") + left;
-    if (!right.isEmpty())
-        text += QStringLiteral("&R") + right;
     odd.setText(text);
 }
 

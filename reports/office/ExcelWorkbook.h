@@ -54,6 +54,11 @@ public:
     /// pages, &P page, &D date). Empty parts are left out.
     void setHeader(const QString& left, const QString& right);
     QString header() const;
+    enum class HeaderSection { Left, Center, Right };
+    /// One section of the page header, with its header codes; the other sections stay as the
+    /// template has them. An empty text removes the section.
+    void setHeaderSection(HeaderSection section, const QString& text);
+    QString headerSection(HeaderSection section) const;
     /// @p text for a page header: an "&" of the data is not taken as a code.
     static QString headerText(const QString& text);
 
@@ -81,6 +86,8 @@ private:
     /// deleted, and references to it break.
     void shiftRows(int from, int delta);
     int dateStyle(int style);
+    /// The page header's whole text, codes and sections included.
+    void setHeaderText(const QString& text);
 
     OfficePackage m_package;
     QString m_sheetName;
