@@ -84,12 +84,12 @@ std::optional<SearchCondition> bookConditions(const TMainDM& dm, Backend backend
     return c;
 }
 
-/// The rows `fromWhere` selects, counted by the server; -1 when the query failed.
-int countRows(TDataSet& dataSet, const QString& fromWhere, const SearchCondition& c)
+/// The rows `from` + the condition select, counted by the server; -1 when the query failed.
+int countRows(TDataSet& dataSet, const QString& from, const SearchCondition& c)
 {
     QSqlQuery q(dataSet.connection().database());
     q.setForwardOnly(true);
-    if (!q.prepare(u"SELECT COUNT(*) "_s + fromWhere))
+    if (!q.prepare(u"SELECT COUNT(*)"_s + from + c.where()))
         return -1;
     const QVariantMap values = c.values();
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -102,14 +102,14 @@ int countRows(TDataSet& dataSet, const QString& fromWhere, const SearchCondition
 /**
  * Counts before reading: nothing found is told, more than AskAbove rows are read only when the
  * user agrees, so a condition that matches every row asks before any row travels. Returns the
- * rows read into `dataSet`, 0 when none were.
+ * rows read into `dataSet`, 0 when none were. `from` ends where the condition starts.
  */
-int readCounted(TDataSet& dataSet, const QString& select, const QString& fromWhere,
+int readCounted(TDataSet& dataSet, const QString& select, const QString& from,
                 const QString& order, const SearchCondition& c)
 {
     dataSet.close();
     dataSet.clearParams();
-    const int count = countRows(dataSet, fromWhere, c);
+    const int count = countRows(dataSet, from, c);
     if (count < 0) {
         TDialogs::error(QueryFailed);
         return 0;
@@ -121,7 +121,7 @@ int readCounted(TDataSet& dataSet, const QString& select, const QString& fromWhe
     if (count > AskAbove &&
         !TDialogs::confirm(u"查得資料"_s + QString::number(count) + u"筆,是否繼續?"_s))
         return 0;
-    c.applyTo(dataSet, select + fromWhere, order);
+    c.applyTo(dataSet, select + from, order);
     if (!dataSet.open()) {
         TDialogs::error(QueryFailed);
         return 0;
@@ -160,7 +160,7 @@ int SelectBooks(const TMainDM& dm, TDataSet& books, const Criteria& criteria)
         TDialogs::information(NoCondition);
         return 0;
     }
-    return readCounted(books, u"SELECT "_s + BookColumns, u" FROM Book WHERE "_s + c->where(),
+    return readCounted(books, u"SELECT "_s + BookColumns, u" FROM Book WHERE "_s,
                        u" ORDER BY Book.BookNo"_s, *c);
 }
 
@@ -183,7 +183,7 @@ int SelectLabelCustomers(const TMainDM& dm, TDataSet& customers, const QStringLi
     return readCounted(customers,
                        u"SELECT Customer.CustNo, Customer.CAddress, Customer.CustName, "
                        "Customer.Contact"_s,
-                       u" FROM Customer WHERE "_s + c.where(), u" ORDER BY Customer.CustNo"_s, c);
+                       u" FROM Customer WHERE "_s, u" ORDER BY Customer.CustNo"_s, c);
 }
 
 } // namespace Catalogue

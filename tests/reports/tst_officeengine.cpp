@@ -55,6 +55,7 @@ private slots:
     void missingCellThrows();
     void bookmarkText();
     void excelCells();
+    void excelHeaderSections();
 
     void noApplication_data();
     void noApplication();
@@ -363,6 +364,22 @@ void TestOfficeEngine::excelCells()
     for (const XmlNode& row : sheet.root().child("sheetData").children("row"))
         rows.append(row.attribute("r").toInt());
     QCOMPARE(rows, (QList<int>{1, 2, 3, 4, 10}));
+}
+
+void TestOfficeEngine::excelHeaderSections()
+{
+    ExcelWorkbook book;
+    QString error;
+    QVERIFY2(book.open(fixture("Sheet.xltx"), &error), qPrintable(error));
+    using Section = ExcelWorkbook::HeaderSection;
+    // One section changes; the others keep their codes and their literal "&&".
+    book.setHeader(QStringLiteral("甲&&乙"), QStringLiteral("&12名"));
+    book.setHeaderSection(Section::Center, QStringLiteral("&10日期"));
+    QCOMPARE(book.header(), QStringLiteral("&L甲&&乙&C&10日期&R&12名"));
+    QCOMPARE(book.headerSection(Section::Left), QStringLiteral("甲&&乙"));
+    QCOMPARE(book.headerSection(Section::Right), QStringLiteral("&12名"));
+    book.setHeaderSection(Section::Right, QString());
+    QCOMPARE(book.header(), QStringLiteral("&L甲&&乙&C&10日期"));
 }
 
 void TestOfficeEngine::noApplication_data()
