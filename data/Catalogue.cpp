@@ -28,7 +28,8 @@ const QString QueryFailed = u"無法查詢，請檢查網路"_s;
 constexpr int BookRight = 2;
 constexpr int CustomerRight = 1;
 
-const QString BookColumns = u"BookNo, Author, BookName, PubYear, Edition, NTPrice, BPublisher, ISBN"_s;
+const QString BookColumns =
+    u"BookNo, Author, BookName, PubYear, Edition, NTPrice, BPublisher, ISBN"_s;
 
 /// A whole number typed into a field; nullopt for a blank field. `ok` is false when the text
 /// is something else.
@@ -104,8 +105,8 @@ int countRows(TDataSet& dataSet, const QString& from, const SearchCondition& c)
  * user agrees, so a condition that matches every row asks before any row travels. Returns the
  * rows read into `dataSet`, 0 when none were. `from` ends where the condition starts.
  */
-int readCounted(TDataSet& dataSet, const QString& select, const QString& from,
-                const QString& order, const SearchCondition& c)
+int readCounted(TDataSet& dataSet, const QString& select, const QString& from, const QString& order,
+                const SearchCondition& c)
 {
     dataSet.close();
     dataSet.clearParams();

@@ -200,7 +200,8 @@ QList<TableDef> masterTables()
                      {},
                      {},
                      {}};
-    custCls.indexes << index(u"CustClsNo"_s, u"ClsNo"_s, {u"ClsNo"_s});
+    custCls.indexes << index(u"CustClsNo"_s, u"ClsNo"_s, {u"ClsNo"_s})
+                    << searchIndex(u"CustClsNo"_s, u"ClsNo"_s);
     custCls.foreignKeys << refersTo({u"CustNo"_s}, u"Customer"_s, {u"CustNo"_s}, RefAction::Cascade)
                         << refersTo({u"ClsNo"_s}, u"Clases"_s, {u"ClsNo"_s}, RefAction::Cascade);
     t << custCls;
@@ -222,7 +223,10 @@ QList<TableDef> masterTables()
                  << IndexDef{u"IX_Book_ClsNo"_s, {u"ClsNo"_s}, false, {}}
                  << searchIndex(u"Book"_s, u"BookNo"_s) << searchIndex(u"Book"_s, u"BookName"_s)
                  << searchIndex(u"Book"_s, u"Author"_s) << searchIndex(u"Book"_s, u"ISBN"_s)
-                 << searchIndex(u"Book"_s, u"BarCode"_s) << searchIndex(u"Book"_s, u"BShort"_s);
+                 << searchIndex(u"Book"_s, u"BarCode"_s) << searchIndex(u"Book"_s, u"BShort"_s)
+                 // The catalogue's subject, supplier and publisher criteria.
+                 << searchIndex(u"Book"_s, u"ClsNo"_s) << searchIndex(u"Book"_s, u"VNo"_s)
+                 << searchIndex(u"Book"_s, u"BPublisher"_s);
     book.foreignKeys << toVendor() << refersTo({u"ClsNo"_s}, u"Clases"_s, {u"ClsNo"_s});
     t << book;
 
@@ -722,7 +726,7 @@ QStringList columnNames(Connection& con, const QString& table)
 
 int version()
 {
-    return 5;
+    return 6;
 }
 
 const QList<TableDef>& tables()

@@ -32,6 +32,7 @@ public:
 
     TMainDM& mainDM() const { return m_context.mainDM; }
 
+    /// Nothing to prepare once built; the registry starts every window it makes.
     void start() {}
 
     // --- operations, bound to the controls of the same names ----------------------------------

@@ -14,7 +14,7 @@ namespace {
 /// The catalogue's columns in their order.
 const QStringList& bookColumns()
 {
-    static const QStringList columns = {"BookNo",  "Author",     "BookName", "PubYear",
+    static const QStringList columns = {"BookNo",  "Author",  "BookName",   "PubYear",
                                         "Edition", "NTPrice", "BPublisher", "ISBN"};
     return columns;
 }
@@ -67,8 +67,8 @@ void TReportDM::PrintCatalogue(ReportRecords& books, ReportProgress* progressBar
             body.setText(1, 2,
                          QStringLiteral("日期起：") + startText + QStringLiteral("\n    至：") +
                              endText);
-        WriteLetterhead(body, 1, 3, m_mainDM.AreaName(), m_mainDM.AreaAddress(),
-                        m_mainDM.AreaTel(), m_mainDM.AreaFax(), m_mainDM.AreaEMail());
+        WriteLetterhead(body, 1, 3, m_mainDM.AreaName(), m_mainDM.AreaAddress(), m_mainDM.AreaTel(),
+                        m_mainDM.AreaFax(), m_mainDM.AreaEMail());
         body.expandTwoRows(3, count);
         int r = 3;
         for (books.first(); !books.eof(); books.next(), ++r) {
@@ -84,8 +84,8 @@ void TReportDM::PrintCatalogue(ReportRecords& books, ReportProgress* progressBar
     FinishWord(QStringLiteral("圖書目錄_") + m_mainDM.LoginArea());
 }
 
-void TReportDM::PrintCatalogue(TDataSet& books, ReportProgress* progressBar,
-                               const QString& endText, const QString& startText)
+void TReportDM::PrintCatalogue(TDataSet& books, ReportProgress* progressBar, const QString& endText,
+                               const QString& startText)
 {
     PositionKept kept(books);
     DataSetRecords records(books);
@@ -104,14 +104,12 @@ void TReportDM::ExportCatalogueToExcel(ReportRecords& books, ReportProgress* pro
     try {
         ExcelWorkbook& sheet = *m_excel;
         if (isDateText(startText))
-            sheet.setHeaderSection(ExcelWorkbook::HeaderSection::Center,
-                                   ExcelWorkbook::headerText(QStringLiteral("日期起：") + startText +
-                                                             QStringLiteral("\n      至：") +
-                                                             endText));
+            sheet.setHeaderSection(
+                ExcelWorkbook::HeaderSection::Center,
+                ExcelWorkbook::headerText(QStringLiteral("日期起：") + startText +
+                                          QStringLiteral("\n      至：") + endText));
         sheet.setHeaderSection(ExcelWorkbook::HeaderSection::Right, SheetLetterhead());
-        // Every book row looks like the template's first one.
-        if (count > 1)
-            sheet.copyRowFormats(2, 3, count + 1);
+        // Rows below the template's first take their columns' formats, which match it.
         int r = 2;
         for (books.first(); !books.eof(); books.next(), ++r) {
             sheet.setCell(r, 1, r - 1);

@@ -141,7 +141,8 @@ void TReportDM::PrintWriteOff(WriteOffs::Side side, ReportRecords& header, Repor
         ControlsDisabled held(lines);
         ExcelWorkbook& sheet = *m_excel;
         title += QLatin1Char('_') + header.text(QStringLiteral("PNo"));
-        sheet.setHeader(QString(), SheetLetterhead() + QStringLiteral("\n共&N頁(第&P頁)\n印表日期：&D"));
+        sheet.setHeader(QString(),
+                        SheetLetterhead() + QStringLiteral("\n共&N頁(第&P頁)\n印表日期：&D"));
 
         const QString p = payables ? QStringLiteral("V") : QStringLiteral("C");
         const QString name = payables ? QStringLiteral("VName") : QStringLiteral("CustName");

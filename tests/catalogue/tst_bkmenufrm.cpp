@@ -96,10 +96,11 @@ struct CatalogueWindow : WindowFixture<TBkMenuFrm>
     {
         QVERIFY(env.check->beginWrite());
         for (int i = 0; i < count; ++i)
-            TestDb::exec(*env.check,
-                         "INSERT INTO Book (BookNo, BookName, ClsNo, PubYear) VALUES (?, ?, '09', ?)",
-                         {QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')),
-                          QStringLiteral("冊%1").arg(i), i < laterYear ? 2001 : 2000});
+            TestDb::exec(
+                *env.check,
+                "INSERT INTO Book (BookNo, BookName, ClsNo, PubYear) VALUES (?, ?, '09', ?)",
+                {QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')),
+                 QStringLiteral("冊%1").arg(i), i < laterYear ? 2001 : 2000});
         QVERIFY(env.check->commit());
     }
 
@@ -169,32 +170,69 @@ void TestBkMenuFrm::selection_data()
     const QDate d2(2024, 3, 2);
     TestDb::addBackendCases([&](const TestDb::CaseRow& row) {
         row("subject_prefix_or_exact") << QStringList{"01*", "", "05"} << none << none << ""
-                                       << "" << "" << "" << ""
-                                       << QStringList{"K001", "K002", "K003"};
-        row("subject_pattern_ignores_case") << QStringList{"AB*"} << none << none << "" << ""
-                                            << "" << "" << "" << QStringList{"K006"};
-        row("end_date_only_that_day") << QStringList{} << none << d2 << "" << "" << "" << ""
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "" << QStringList{"K001", "K002", "K003"};
+        row("subject_pattern_ignores_case") << QStringList{"AB*"} << none << none << ""
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "" << QStringList{"K006"};
+        row("end_date_only_that_day") << QStringList{} << none << d2 << ""
+                                      << ""
+                                      << ""
+                                      << ""
                                       << "" << QStringList{"K002", "K003"};
-        row("start_date_only_that_day") << QStringList{} << d1 << none << "" << "" << "" << ""
+        row("start_date_only_that_day") << QStringList{} << d1 << none << ""
+                                        << ""
+                                        << ""
+                                        << ""
                                         << "" << QStringList{"K001"};
-        row("both_dates_whole_days") << QStringList{} << d1 << d2 << "" << "" << "" << "" << ""
-                                     << QStringList{"K001", "K002", "K003"};
-        row("years_between") << QStringList{} << none << none << "" << "" << "" << " 1990 "
+        row("both_dates_whole_days") << QStringList{} << d1 << d2 << ""
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "" << QStringList{"K001", "K002", "K003"};
+        row("years_between") << QStringList{} << none << none << ""
+                             << ""
+                             << ""
+                             << " 1990 "
                              << "1995" << QStringList{"K001", "K002", "K003", "K005"};
-        row("second_year_alone") << QStringList{} << none << none << "" << "" << "" << ""
+        row("second_year_alone") << QStringList{} << none << none << ""
+                                 << ""
+                                 << ""
+                                 << ""
                                  << "1995" << QStringList{"K002"};
-        row("minimum_stock_inclusive") << QStringList{"0*"} << none << none << "5" << "" << ""
-                                       << "" << "" << QStringList{"K001", "K003"};
-        row("supplier_prefix") << QStringList{} << none << none << "" << "qv1*" << "" << ""
+        row("minimum_stock_inclusive") << QStringList{"0*"} << none << none << "5"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "" << QStringList{"K001", "K003"};
+        row("supplier_prefix") << QStringList{} << none << none << ""
+                               << "qv1*"
+                               << ""
+                               << ""
                                << "" << QStringList{"K001", "K002"};
-        row("publisher_prefix") << QStringList{} << none << none << "" << "" << "甲*" << ""
+        row("publisher_prefix") << QStringList{} << none << none << ""
+                                << ""
+                                << "甲*"
+                                << ""
                                 << "" << QStringList{"K001", "K002", "K004"};
-        row("publisher_suffix") << QStringList{} << none << none << "" << "QV*" << "*出版社" << ""
+        row("publisher_suffix") << QStringList{} << none << none << ""
+                                << "QV*"
+                                << "*出版社"
+                                << ""
                                 << "" << QStringList{"K001", "K002", "K003"};
-        row("publisher_exact_ignores_case") << QStringList{} << none << none << "" << ""
-                                            << "HARBOR PRESS" << "" << ""
-                                            << QStringList{"K006"};
-        row("criteria_together") << QStringList{"0*"} << none << none << "" << "QV2" << "" << ""
+        row("publisher_exact_ignores_case") << QStringList{} << none << none << ""
+                                            << ""
+                                            << "HARBOR PRESS"
+                                            << ""
+                                            << "" << QStringList{"K006"};
+        row("criteria_together") << QStringList{"0*"} << none << none << ""
+                                 << "QV2"
+                                 << ""
+                                 << ""
                                  << "1996" << QStringList{"K004"};
     });
 }
@@ -225,8 +263,7 @@ void TestBkMenuFrm::selection()
     QFETCH(QStringList, books);
     QCOMPARE(w.messages.texts(), QStringList());
     QCOMPARE(w.keys(), books);
-    QCOMPARE(w.child<QLabel>("Label5")->text(),
-             QStringLiteral("資料筆數：%1").arg(books.size()));
+    QCOMPARE(w.child<QLabel>("Label5")->text(), QStringLiteral("資料筆數：%1").arg(books.size()));
     QCOMPARE(w.desktop.opened.size(), 1);
     QCOMPARE(w.edit(7)->text(), yearFrom.trimmed());
 }
@@ -248,8 +285,8 @@ void TestBkMenuFrm::refusals_data()
         row("stock_fraction") << admin << 9 << "2.5" << QStringLiteral("庫存量請輸入整數");
         row("year_letters") << admin << 7 << "19x0" << QStringLiteral("出版年代請輸入整數");
         row("year_sql") << admin << 8 << "1990 or 1=1" << QStringLiteral("出版年代請輸入整數");
-        row("supplier_quote_is_a_value") << admin << 6 << "QV1' or '1'='1"
-                                         << QStringLiteral("查無資料");
+        row("supplier_quote_is_a_value")
+            << admin << 6 << "QV1' or '1'='1" << QStringLiteral("查無資料");
         row("percent_typed_matches_itself") << admin << 10 << "甲%" << QStringLiteral("查無資料");
     });
 }
@@ -409,8 +446,7 @@ void TestBkMenuFrm::labels_data()
     QTest::addColumn<QStringList>("customers");
     TestDb::addBackendCases([](const TestDb::CaseRow& row) {
         row("no_subject_all_subjects_only") << QStringList{} << QStringList{"Q01"};
-        row("subjects_each_customer_once") << QStringList{"01*", "05"}
-                                           << QStringList{"Q01", "Q02"};
+        row("subjects_each_customer_once") << QStringList{"01*", "05"} << QStringList{"Q01", "Q02"};
         row("one_subject") << QStringList{"06"} << QStringList{"Q01", "Q04"};
     });
 }

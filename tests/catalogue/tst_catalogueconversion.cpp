@@ -47,12 +47,11 @@ void TestCatalogueConversion::bothCataloguesConvert()
 
     const QStringList columns = {"BookNo",  "Author",  "BookName",   "PubYear",
                                  "Edition", "NTPrice", "BPublisher", "ISBN"};
-    RecordTable books(columns, {{"HY0001", "林清遠", "島嶼的風", 2023, "1", 320, "禾嶼圖書",
-                                 "9789860000011"},
-                                {"HY0002", "許文彬", "台灣海岸地理圖鑑", 2022, "2", 680,
-                                 "禾嶼圖書", "9789860000028"},
-                                {"QH0101", "陳雅文", "唐宋詩詞選讀", 2021, "1", 380, "青禾出版社",
-                                 "9789570000014"}});
+    RecordTable books(
+        columns,
+        {{"HY0001", "林清遠", "島嶼的風", 2023, "1", 320, "禾嶼圖書", "9789860000011"},
+         {"HY0002", "許文彬", "台灣海岸地理圖鑑", 2022, "2", 680, "禾嶼圖書", "9789860000028"},
+         {"QH0101", "陳雅文", "唐宋詩詞選讀", 2021, "1", 380, "青禾出版社", "9789570000014"}});
     reports.PrintCatalogue(books, nullptr, "2026/12/31", "2026/01/01");
     const QString document = reports.LastDocument();
     reports.ExportCatalogueToExcel(books, nullptr, "2026/12/31", "2026/01/01");
@@ -69,11 +68,13 @@ void TestCatalogueConversion::bothCataloguesConvert()
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
     const QString text = read(document, ".txt");
-    for (const char* expected : {"日期起：2026/01/01", "禾嶼圖書出版社", "島嶼的風", "唐宋詩詞選讀"})
+    for (const char* expected :
+         {"日期起：2026/01/01", "禾嶼圖書出版社", "島嶼的風", "唐宋詩詞選讀"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(text));
     const QString csv = read(workbook, ".csv");
-    QVERIFY2(csv.contains(QStringLiteral("1,HY0001,林清遠,島嶼的風,2023,1,320,禾嶼圖書,9789860000011")),
-             qPrintable(csv));
+    QVERIFY2(
+        csv.contains(QStringLiteral("1,HY0001,林清遠,島嶼的風,2023,1,320,禾嶼圖書,9789860000011")),
+        qPrintable(csv));
     QVERIFY2(csv.contains(QStringLiteral("3,QH0101,陳雅文,唐宋詩詞選讀")), qPrintable(csv));
 }
 
