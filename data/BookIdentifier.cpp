@@ -62,7 +62,8 @@ Reading read(const QString& text)
 {
     Reading r;
     const QString n = normalise(text);
-    if (n.size() == 10 && allDigits(QStringView(n).left(9)) && (isDigit(n.back()) || n.back() == u'X')) {
+    if (n.size() == 10 && allDigits(QStringView(n).left(9)) &&
+        (isDigit(n.back()) || n.back() == u'X')) {
         r.kind = Kind::Isbn10;
         r.number = n;
         r.valid = checkChar(isbn10Check(QStringView(n).left(9))) == n.back();

@@ -28,8 +28,8 @@ enum class Kind {
 struct Reading
 {
     Kind kind = Kind::None;
-    QString number;   ///< the ten or thirteen characters, blanks, hyphens and add-on dropped
-    QString addOn;    ///< the 2- or 5-digit add-on of a scanned EAN-13, empty otherwise
+    QString number;     ///< the ten or thirteen characters, blanks, hyphens and add-on dropped
+    QString addOn;      ///< the 2- or 5-digit add-on of a scanned EAN-13, empty otherwise
     bool valid = false; ///< the check character is right
 
     /// Shaped like an identifier but with a wrong check character.

@@ -744,8 +744,8 @@ bool fillBookKeys(Connection& con, QString* error)
     while (read.next()) {
         const QVariant isbn = BookIdentifier::keyValue(read.value(1));
         const QVariant barCode = BookIdentifier::keyValue(read.value(2));
-        if (isbn.toString() != read.value(3).toString()
-            || barCode.toString() != read.value(4).toString())
+        if (isbn.toString() != read.value(3).toString() ||
+            barCode.toString() != read.value(4).toString())
             stale.append({read.value(0), isbn, barCode});
     }
     read.finish();

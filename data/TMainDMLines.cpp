@@ -171,7 +171,9 @@ bool TMainDM::LookUpLineBook(TDataSet& line, const QString& op, const QString& t
         // A scan in another form (hyphens, an add-on) may not fit the column: the line keeps the
         // book's own bar code, or the number's thirteen digits for a book found by its ISBN.
         const QString barCode = book("BarCode").toString();
-        *typedValue = !byBarCode ? typed : !barCode.isEmpty() ? barCode : BookIdentifier::key(typed);
+        *typedValue = !byBarCode           ? typed
+                      : !barCode.isEmpty() ? barCode
+                                           : BookIdentifier::key(typed);
     } else {
         // A scanned bar code is not stored: it shows once the saved line is read again.
         if (byBarCode) {

@@ -130,7 +130,8 @@ void TBookFrm::buildFields()
     addField(1, 0, QStringLiteral("書名"), name, 3);
 
     m_isbnEdit = edit(QStringLiteral("ISBN"));
-    connect(m_isbnEdit, &TDBEditNew::exited, this, [this] { IdentifierExit(QStringLiteral("ISBN")); });
+    connect(m_isbnEdit, &TDBEditNew::exited, this,
+            [this] { IdentifierExit(QStringLiteral("ISBN")); });
     addField(2, 0, QStringLiteral("ISBN"), m_isbnEdit);
     addField(2, 1, QStringLiteral("作者"), edit(QStringLiteral("Author")));
     addField(2, 2, QStringLiteral("出版年代"), edit(QStringLiteral("PubYear")));
@@ -278,8 +279,10 @@ void TBookFrm::MasterDSouStateChange(TDataSet::State state)
 {
     TBasicSouFrm::MasterDSouStateChange(state);
     const bool browsing = state == TDataSet::State::Browse;
-    if (browsing)
+    if (browsing) {
         m_acceptedIdentifiers.clear();
+        m_refusedIdentifiers.clear();
+    }
     m_sheetBtn->setEnabled(browsing);
     m_listPrintBtn->setEnabled(browsing);
 }
@@ -324,16 +327,20 @@ bool TBookFrm::confirmIdentifier(const QString& column)
     const QString question = BookRules::WrongCheckQuestion(column, value);
     if (question.isEmpty() || m_acceptedIdentifiers.value(column) == value)
         return true;
-    if (TDialogs::confirm(question)) {
+    // A click on 存檔 first leaves the field: a value refused there is not asked about twice.
+    if (m_refusedIdentifiers.value(column) != value && TDialogs::confirm(question)) {
         m_acceptedIdentifiers.insert(column, value);
         return true;
     }
     (column == QLatin1String("ISBN") ? m_isbnEdit : m_barCodeEdit)->setFocus();
+    m_refusedIdentifiers.insert(column, value);
     return false;
 }
 
 void TBookFrm::IdentifierExit(const QString& column)
 {
+    // Leaving the field always asks, also about a value refused before.
+    m_refusedIdentifiers.remove(column);
     if (!master().isEditing() || !confirmIdentifier(column))
         return;
     BookRules::FillIdentifiers(master());

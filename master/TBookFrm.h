@@ -87,4 +87,6 @@ private:
     TDBEditNew* m_barCodeEdit = nullptr;
     /// Values with a wrong check character the user chose to keep, by column, until the save.
     QHash<QString, QString> m_acceptedIdentifiers;
+    /// ... and the ones last refused on leaving their field.
+    QHash<QString, QString> m_refusedIdentifiers;
 };

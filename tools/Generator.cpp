@@ -640,8 +640,8 @@ private:
         QStringList columns = {u"BookNo"_s,  u"BookName"_s,   u"Author"_s,  u"ISBN"_s,
                                u"BarCode"_s, u"BPublisher"_s, u"VNo"_s,     u"ClsNo"_s,
                                u"NTPrice"_s, u"FPrice"_s,     u"ORI_CR"_s,  u"KDiscount"_s,
-                               u"PubYear"_s, u"BWeight"_s,    u"In_Date"_s, u"WDate"_s,
-                               BookIdentifier::IsbnKeyColumn, BookIdentifier::BarCodeKeyColumn};
+                               u"PubYear"_s, u"BWeight"_s,    u"In_Date"_s, u"WDate"_s};
+        columns << BookIdentifier::IsbnKeyColumn << BookIdentifier::BarCodeKeyColumn;
         for (const QString& code : std::as_const(m_branches))
             columns << u"Stock"_s + code;
         Batch b(m_load, u"Book"_s, columns);
@@ -660,8 +660,8 @@ private:
                        foreign ? u"US"_s : u"NT"_s, QString(kDiscount[int((h >> 25) % 6)]),
                        int(1990 + (h >> 28) % 36), 0.2 + double((h >> 35) % 900) / 1000.0,
                        day(h >> 40), day(h >> 44), BookIdentifier::keyValue(typedIsbn),
-                       BookIdentifier::keyValue(bar), s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7],
-                       s[8], s[9]))
+                       BookIdentifier::keyValue(bar), s[0], s[1], s[2], s[3], s[4], s[5], s[6],
+                       s[7], s[8], s[9]))
                 return false;
         }
         return done(b);

@@ -32,8 +32,8 @@ struct Mismatch
 
 struct SharedIsbn
 {
-    QString key;          ///< the ISBN-13 the books share
-    QStringList books;    ///< their numbers, in order
+    QString key;       ///< the ISBN-13 the books share
+    QStringList books; ///< their numbers, in order
 };
 
 struct Report

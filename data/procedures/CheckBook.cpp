@@ -46,12 +46,11 @@ RowsResult CheckBook(Connection& con, const QString& sArea, const QString& op, c
     const QString key = BookIdentifier::key(cs);
     if (key.isEmpty())
         return result;
-    q = detail::execPrepared(con,
-                             select
-                                 + QStringLiteral("WHERE %1 = ? OR %2 = ? ORDER BY BookNo")
-                                       .arg(BookIdentifier::BarCodeKeyColumn,
-                                            BookIdentifier::IsbnKeyColumn),
-                             {key, key}, result);
+    q = detail::execPrepared(
+        con,
+        select + QStringLiteral("WHERE %1 = ? OR %2 = ? ORDER BY BookNo")
+                     .arg(BookIdentifier::BarCodeKeyColumn, BookIdentifier::IsbnKeyColumn),
+        {key, key}, result);
     if (!q)
         return result;
     result.rows = detail::readAll(*q, columns);

@@ -12,17 +12,19 @@ namespace {
 
 /// Valid ISBN-10s with a digit check and an X check.
 const QStringList TenDigitIsbns = {QStringLiteral("0306406152"), QStringLiteral("080442957X"),
-                                   QStringLiteral("9992158107"), QStringLiteral("957000018X"), QStringLiteral("9571234567")};
+                                   QStringLiteral("9992158107"), QStringLiteral("957000018X"),
+                                   QStringLiteral("9571234567")};
 
 /// Numbers the oracle and this module must agree on: the table's, and a run of every form.
 QStringList oracleNumbers()
 {
-    QStringList numbers = {QStringLiteral("0-306-40615-2"), QStringLiteral("978-0-306-40615-7"),
+    QStringList numbers = {QStringLiteral("0-306-40615-2"),     QStringLiteral("978-0-306-40615-7"),
                            QStringLiteral("979-10-90636-07-1"), QStringLiteral("080442957x"),
-                           QStringLiteral("99921-58-10-7"), QStringLiteral("0306406153"),
-                           QStringLiteral("9780306406158"), QStringLiteral("4006381333931")};
+                           QStringLiteral("99921-58-10-7"),     QStringLiteral("0306406153"),
+                           QStringLiteral("9780306406158"),     QStringLiteral("4006381333931")};
     for (int i = 0; i < 200; ++i) {
-        const QString nine = QStringLiteral("%1").arg(957000000 + i * 4099, 9, 10, QLatin1Char('0'));
+        const QString nine =
+            QStringLiteral("%1").arg(957000000 + i * 4099, 9, 10, QLatin1Char('0'));
         const QString twelve = (i % 2 ? QStringLiteral("979") : QStringLiteral("978")) + nine;
         // Every check character: one of each run is right.
         for (int check = 0; check <= 10; ++check) {
@@ -53,49 +55,96 @@ void TestBookIdentifier::reading_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QString>("addOn");
-    QTest::addColumn<QString>("isbn13"); ///< isbn10To13
-    QTest::addColumn<QString>("isbn10"); ///< isbn13To10
+    QTest::addColumn<QString>("isbn13");  ///< isbn10To13
+    QTest::addColumn<QString>("isbn10");  ///< isbn13To10
     QTest::addColumn<QString>("barCode"); ///< barCodeOf
     QTest::addColumn<QString>("key");
 
     const QString k306 = QStringLiteral("9780306406157");
-    QTest::newRow("isbn10_hyphens") << "0-306-40615-2" << Kind::Isbn10 << true << "" << k306 << ""
-                                    << k306 << k306;
+    QTest::newRow("isbn10_hyphens")
+        << "0-306-40615-2" << Kind::Isbn10 << true << "" << k306 << "" << k306 << k306;
     QTest::newRow("isbn13_hyphens") << "978-0-306-40615-7" << Kind::Ean13 << true << ""
-                                    << "" << "0306406152" << k306 << k306;
-    QTest::newRow("isbn13_blanks") << " 978 0 306 40615 7 " << Kind::Ean13 << true << "" << ""
+                                    << ""
+                                    << "0306406152" << k306 << k306;
+    QTest::newRow("isbn13_blanks") << " 978 0 306 40615 7 " << Kind::Ean13 << true << ""
+                                   << ""
                                    << "0306406152" << k306 << k306;
-    QTest::newRow("979_has_no_isbn10") << "979-10-90636-07-1" << Kind::Ean13 << true << "" << ""
-                                       << "" << "9791090636071" << "9791090636071";
-    QTest::newRow("x_check") << "0-8044-2957-X" << Kind::Isbn10 << true << "" << "9780804429573"
-                             << "" << "9780804429573" << "9780804429573";
-    QTest::newRow("x_lower_case") << "080442957x" << Kind::Isbn10 << true << "" << "9780804429573"
-                                  << "" << "9780804429573" << "9780804429573";
-    QTest::newRow("x_from_13") << "9780804429573" << Kind::Ean13 << true << "" << ""
-                               << "080442957X" << "9780804429573" << "9780804429573";
-    QTest::newRow("addon_5") << "9780306406157 51995" << Kind::Ean13 << true << "51995" << ""
+    QTest::newRow("979_has_no_isbn10") << "979-10-90636-07-1" << Kind::Ean13 << true << ""
+                                       << ""
+                                       << ""
+                                       << "9791090636071"
+                                       << "9791090636071";
+    QTest::newRow("x_check") << "0-8044-2957-X" << Kind::Isbn10 << true << ""
+                             << "9780804429573"
+                             << ""
+                             << "9780804429573"
+                             << "9780804429573";
+    QTest::newRow("x_lower_case") << "080442957x" << Kind::Isbn10 << true << ""
+                                  << "9780804429573"
+                                  << ""
+                                  << "9780804429573"
+                                  << "9780804429573";
+    QTest::newRow("x_from_13") << "9780804429573" << Kind::Ean13 << true << ""
+                               << ""
+                               << "080442957X"
+                               << "9780804429573"
+                               << "9780804429573";
+    QTest::newRow("addon_5") << "9780306406157 51995" << Kind::Ean13 << true << "51995"
+                             << ""
                              << "0306406152" << k306 << k306;
-    QTest::newRow("addon_2") << "978030640615705" << Kind::Ean13 << true << "05" << ""
+    QTest::newRow("addon_2") << "978030640615705" << Kind::Ean13 << true << "05"
+                             << ""
                              << "0306406152" << k306 << k306;
-    QTest::newRow("full_width") << QStringLiteral("９７８－０３０６４０６１５７") << Kind::Ean13 << true
-                                << "" << "" << "0306406152" << k306 << k306;
+    QTest::newRow("full_width") << QStringLiteral("９７８－０３０６４０６１５７") << Kind::Ean13
+                                << true << ""
+                                << ""
+                                << "0306406152" << k306 << k306;
     // An EAN-13 outside Bookland is a bar code, but no ISBN.
-    QTest::newRow("ean_not_isbn") << "4006381333931" << Kind::Ean13 << true << "" << "" << ""
-                                  << "" << "4006381333931";
-    QTest::newRow("isbn10_one_digit_off") << "0-306-40615-3" << Kind::Isbn10 << false << "" << ""
-                                          << "" << "" << "";
-    QTest::newRow("isbn13_one_digit_off") << "9780306406158" << Kind::Ean13 << false << "" << ""
-                                          << "" << "" << "";
-    QTest::newRow("isbn10_swapped") << "0306406512" << Kind::Isbn10 << false << "" << "" << ""
-                                    << "" << "";
-    QTest::newRow("x_not_last") << "0X06406152" << Kind::None << false << "" << "" << "" << ""
+    QTest::newRow("ean_not_isbn") << "4006381333931" << Kind::Ean13 << true << ""
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "4006381333931";
+    QTest::newRow("isbn10_one_digit_off") << "0-306-40615-3" << Kind::Isbn10 << false << ""
+                                          << ""
+                                          << ""
+                                          << ""
+                                          << "";
+    QTest::newRow("isbn13_one_digit_off") << "9780306406158" << Kind::Ean13 << false << ""
+                                          << ""
+                                          << ""
+                                          << ""
+                                          << "";
+    QTest::newRow("isbn10_swapped") << "0306406512" << Kind::Isbn10 << false << ""
+                                    << ""
+                                    << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("x_not_last") << "0X06406152" << Kind::None << false << ""
+                                << ""
+                                << ""
+                                << ""
                                 << "";
-    QTest::newRow("house_code") << "HY0001" << Kind::None << false << "" << "" << "" << "" << "";
-    QTest::newRow("twelve_digits") << "978030640615" << Kind::None << false << "" << "" << ""
-                                   << "" << "";
-    QTest::newRow("addon_of_3") << "9780306406157519" << Kind::None << false << "" << "" << ""
-                                << "" << "";
-    QTest::newRow("empty") << "" << Kind::None << false << "" << "" << "" << "" << "";
+    QTest::newRow("house_code") << "HY0001" << Kind::None << false << ""
+                                << ""
+                                << ""
+                                << ""
+                                << "";
+    QTest::newRow("twelve_digits") << "978030640615" << Kind::None << false << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("addon_of_3") << "9780306406157519" << Kind::None << false << ""
+                                << ""
+                                << ""
+                                << ""
+                                << "";
+    QTest::newRow("empty") << "" << Kind::None << false << ""
+                           << ""
+                           << ""
+                           << ""
+                           << "";
 }
 
 void TestBookIdentifier::reading()

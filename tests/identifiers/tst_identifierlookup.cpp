@@ -31,9 +31,10 @@ struct Env : DemoEnv
         const auto set = [&](const char* column, const QString& value) {
             return value.isEmpty() || books.fieldByName(QLatin1String(column)).setValue(value);
         };
-        return books.append() && set("BookNo", no) && set("BookName", QStringLiteral("書名") + no)
-               && set("VNo", QStringLiteral("V001")) && set("ClsNo", QStringLiteral("LIT"))
-               && set("ISBN", isbn) && set("BarCode", barCode) && books.post();
+        return books.append() && set("BookNo", no) &&
+               set("BookName", QStringLiteral("書名") + no) && set("VNo", QStringLiteral("V001")) &&
+               set("ClsNo", QStringLiteral("LIT")) && set("ISBN", isbn) &&
+               set("BarCode", barCode) && books.post();
     }
     /// ISBN, bar code and their keys as stored.
     QStringList stored(const QString& no)
@@ -50,11 +51,11 @@ struct Env : DemoEnv
     /// Bookland; a house code.
     bool saveScanBooks()
     {
-        return save(QStringLiteral("ID0001"), QStringLiteral("0-306-40615-2"), QString())
-               && save(QStringLiteral("ID0002"), QString(), QStringLiteral("9791090636071"))
-               && save(QStringLiteral("ID0003"), QStringLiteral("080442957X"),
-                       QStringLiteral("4006381333931"))
-               && save(QStringLiteral("ID0004"), QString(), QStringLiteral("HY-778"));
+        return save(QStringLiteral("ID0001"), QStringLiteral("0-306-40615-2"), QString()) &&
+               save(QStringLiteral("ID0002"), QString(), QStringLiteral("9791090636071")) &&
+               save(QStringLiteral("ID0003"), QStringLiteral("080442957X"),
+                    QStringLiteral("4006381333931")) &&
+               save(QStringLiteral("ID0004"), QString(), QStringLiteral("HY-778"));
     }
 };
 
@@ -163,8 +164,7 @@ void TestIdentifierLookup::scanLookUp()
     dm.LinkPartner(dm.ExportDS);
     QVERIFY(dm.ExportDDS.open());
     QVERIFY(dm.ExportDDS.append());
-    const bool found =
-        dm.ExportDDS.fieldByName(QStringLiteral("BarCode")).setEditText(scanned);
+    const bool found = dm.ExportDDS.fieldByName(QStringLiteral("BarCode")).setEditText(scanned);
     QCOMPARE(found, !bookNo.isEmpty());
     QCOMPARE(dm.ExportDDS.fieldByName(QStringLiteral("BookNo")).asString(), bookNo);
     QCOMPARE(messages.last().startsWith(QStringLiteral("品名:書名") + bookNo), found);
@@ -194,13 +194,14 @@ void TestIdentifierLookup::upgradeFillsKeys()
     QVERIFY2(db->loadDemo(&error), qPrintable(error));
     std::unique_ptr<Connection> con = db->connect(QStringLiteral("identifiers"));
     // A book written before the keys existed, and a database of the version before them.
-    QVERIFY(TestDb::exec(*con,
-                         QStringLiteral("INSERT INTO Book (BookNo, BookName, VNo, ISBN, BarCode) "
-                                        "VALUES ('OLD01', '舊書', 'V001', '0-306-40615-2', 'HY-1')"))
+    QVERIFY(TestDb::exec(
+                *con, QStringLiteral("INSERT INTO Book (BookNo, BookName, VNo, ISBN, BarCode) "
+                                     "VALUES ('OLD01', '舊書', 'V001', '0-306-40615-2', 'HY-1')"))
                 .isActive());
-    QVERIFY(TestDb::exec(*con, QStringLiteral("UPDATE SchemaInfo SET Version = %1")
-                                   .arg(Schema::version() - 1))
-                .isActive());
+    QVERIFY(
+        TestDb::exec(
+            *con, QStringLiteral("UPDATE SchemaInfo SET Version = %1").arg(Schema::version() - 1))
+            .isActive());
     con->close();
 
     const AdminRun r = admin(QStringList{QStringLiteral("upgrade")} << db->heyuDbTarget());
@@ -208,8 +209,9 @@ void TestIdentifierLookup::upgradeFillsKeys()
     QCOMPARE(TestDb::scalar(*con, QStringLiteral("SELECT ISBNKey FROM Book WHERE BookNo = 'OLD01'"))
                  .toString(),
              QStringLiteral("9780306406157"));
-    QVERIFY(TestDb::scalar(*con, QStringLiteral("SELECT BarCodeKey FROM Book WHERE BookNo = 'OLD01'"))
-                .isNull());
+    QVERIFY(
+        TestDb::scalar(*con, QStringLiteral("SELECT BarCodeKey FROM Book WHERE BookNo = 'OLD01'"))
+            .isNull());
     QCOMPARE(TestDb::scalar(*con, QStringLiteral("SELECT ISBN FROM Book WHERE BookNo = 'OLD01'"))
                  .toString(),
              QStringLiteral("0-306-40615-2"));
@@ -247,13 +249,14 @@ void TestIdentifierLookup::report()
                        "shared ISBN\t9780306406157\tRP0004, RP0005",
                    }));
     QVERIFY(lines.contains(QStringLiteral("groups of books sharing one ISBN: 1")));
-    QVERIFY(lines.contains(QStringLiteral("books whose ISBN and bar code name different books: 1")));
-    const qsizetype wrong = lines.filter(QRegularExpression(QStringLiteral("^wrong check digit\t"))).size();
+    QVERIFY(
+        lines.contains(QStringLiteral("books whose ISBN and bar code name different books: 1")));
+    const qsizetype wrong =
+        lines.filter(QRegularExpression(QStringLiteral("^wrong check digit\t"))).size();
     QVERIFY(lines.contains(QStringLiteral("wrong check digits: %1").arg(wrong)));
     // Nothing was written.
     QCOMPARE(env.scalar(QStringLiteral("SELECT COUNT(*) FROM LogRec")).toString(), before);
-    QCOMPARE(env.stored(QStringLiteral("RP0001")),
-             (QStringList{"0-306-40615-3", "", "", ""}));
+    QCOMPARE(env.stored(QStringLiteral("RP0001")), (QStringList{"0-306-40615-3", "", "", ""}));
 }
 
 QTEST_GUILESS_MAIN(TestIdentifierLookup)
