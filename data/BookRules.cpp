@@ -4,9 +4,11 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include "data/BookIdentifier.h"
 #include "data/DataFolder.h"
 #include "data/Privileges.h"
 #include "data/Schema.h"
+#include "data/SearchCondition.h"
 #include "data/TDialogs.h"
 #include "data/dataset/TDataSet.h"
 
@@ -24,6 +26,60 @@ QString SubjectOf(const QString& bookNo)
     if (dash >= 0 && dash < 6)
         return bookNo.left(dash);
     return bookNo;
+}
+
+const QString WrongIsbnQuestion = QStringLiteral("ISBN 檢查碼錯誤，仍要存檔？");
+const QString WrongBarCodeQuestion = QStringLiteral("條碼檢查碼錯誤，仍要存檔？");
+
+QString WrongCheckQuestion(const QString& column, const QString& value)
+{
+    if (!BookIdentifier::read(value).wrongCheck())
+        return {};
+    return column.compare(QLatin1String("ISBN"), Qt::CaseInsensitive) == 0 ? WrongIsbnQuestion
+                                                                           : WrongBarCodeQuestion;
+}
+
+void FillIdentifiers(TDataSet& book)
+{
+    TField& isbn = book.fieldByName(QStringLiteral("ISBN"));
+    TField& barCode = book.fieldByName(QStringLiteral("BarCode"));
+    if (isbn.isChanged() && barCode.asString().trimmed().isEmpty()) {
+        const QString ean = BookIdentifier::barCodeOf(isbn.asString());
+        if (!ean.isEmpty())
+            barCode.setValue(ean);
+    } else if (barCode.isChanged() && isbn.asString().trimmed().isEmpty()) {
+        const BookIdentifier::Reading r = BookIdentifier::read(barCode.asString());
+        if (r.kind == BookIdentifier::Kind::Ean13 && r.isIsbn())
+            isbn.setValue(r.number);
+    }
+}
+
+void SetIdentifierKeys(TDataSet& book)
+{
+    const std::pair<const QString&, const char*> keys[] = {
+        {BookIdentifier::IsbnKeyColumn, "ISBN"}, {BookIdentifier::BarCodeKeyColumn, "BarCode"}};
+    for (const auto& [keyColumn, column] : keys) {
+        TField* key = book.findField(keyColumn);
+        const TField* source = book.findField(QLatin1String(column));
+        if (!key || !source)
+            continue;
+        const QVariant value = BookIdentifier::keyValue(source->value());
+        if (value.toString() != key->asString())
+            key->setValue(value);
+    }
+}
+
+void AddBarCodeSearch(SearchCondition& condition, const QString& typed)
+{
+    const QString key = BookIdentifier::key(typed);
+    if (key.isEmpty()) {
+        condition.addText(QStringLiteral("BarCode"), typed);
+        return;
+    }
+    condition.add(QStringLiteral("(%1 or %2 = :barkey or %3 = :isbnkey)")
+                      .arg(condition.textCondition(QStringLiteral("BarCode"), typed),
+                           BookIdentifier::BarCodeKeyColumn, BookIdentifier::IsbnKeyColumn),
+                  {{QStringLiteral("barkey"), key}, {QStringLiteral("isbnkey"), key}});
 }
 
 QList<std::pair<QString, QVariant>> StartingValues()

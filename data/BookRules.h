@@ -8,11 +8,13 @@
 #include <QStringList>
 #include <QVariant>
 
+class SearchCondition;
 class TDataSet;
 
 /**
  * @brief The rules of the book window that need no window: the subject a book number implies,
- * the stock of a book per company of the group, and the one-book text sheet.
+ * the check and fill of its ISBN and bar code, the stock of a book per company of the group, and
+ * the one-book text sheet.
  */
 namespace BookRules {
 
@@ -23,6 +25,26 @@ QString SubjectOf(const QString& bookNo);
 /// The values a new book starts with, column by column, wherever a book is made (the book window,
 /// an inquiry answered into the catalogue): discount class A, no prices, an NT price, own edition.
 QList<std::pair<QString, QVariant>> StartingValues();
+
+extern const QString WrongIsbnQuestion;    ///< "ISBN 檢查碼錯誤，仍要存檔？"
+extern const QString WrongBarCodeQuestion; ///< "條碼檢查碼錯誤，仍要存檔？"
+
+/// The question for a value of `ISBN` or `BarCode` shaped like an ISBN or EAN-13 whose check
+/// character is wrong; empty when the value is right or no identifier at all (a house code).
+QString WrongCheckQuestion(const QString& column, const QString& value);
+
+/// In the current row of @p book, an ISBN typed anew gives an empty bar code its EAN-13, and a
+/// Bookland bar code typed anew gives an empty ISBN its ISBN-13. The typed value stays as typed;
+/// a value read from the database fills nothing, so stored books change only when edited.
+void FillIdentifiers(TDataSet& book);
+
+/// The identifier keys of the current row of @p book from its ISBN and bar code, when the dataset
+/// has the key columns. Run before every save of a book.
+void SetIdentifierKeys(TDataSet& book);
+
+/// The condition of the bar-code search: the text as the common search takes it, and a valid
+/// ISBN or EAN-13 in any form also finds the books whose bar code or ISBN is the same number.
+void AddBarCodeSearch(SearchCondition& condition, const QString& typed);
 
 /// A company of the group whose stock columns the book table holds.
 struct Company

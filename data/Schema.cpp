@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "data/BookIdentifier.h"
 #include "data/Connection.h"
 #include "data/Privileges.h"
 #include "data/SourceKinds.h"
@@ -216,8 +217,14 @@ QList<TableDef> masterTables()
                  << boolean(u"EKind"_s) << smallInt(u"PubYear"_s) << text(u"Edition"_s, 2)
                  << text(u"Edition1"_s, 10) << decimal(u"BWeight"_s, 10, 3)
                  << dateTime(u"In_Date"_s) << dateTime(u"WDate"_s) << longText(u"Summary"_s)
-                 << text(u"Remark"_s, 100);
+                 << text(u"Remark"_s, 100)
+                 // The thirteen-digit form of ISBN and BarCode, so a scan in any form is an
+                 // index look-up; NULL when the text is no valid identifier.
+                 << text(BookIdentifier::IsbnKeyColumn, 13)
+                 << text(BookIdentifier::BarCodeKeyColumn, 13);
     book.indexes << IndexDef{u"IX_Book_BarCode"_s, {u"BarCode"_s}, false, {}}
+                 << IndexDef{u"IX_Book_ISBNKey"_s, {BookIdentifier::IsbnKeyColumn}, false, {}}
+                 << IndexDef{u"IX_Book_BarCodeKey"_s, {BookIdentifier::BarCodeKeyColumn}, false, {}}
                  << IndexDef{u"IX_Book_ISBN"_s, {u"ISBN"_s}, false, {}}
                  << IndexDef{u"IX_Book_VNo"_s, {u"VNo"_s}, false, {}}
                  << IndexDef{u"IX_Book_ClsNo"_s, {u"ClsNo"_s}, false, {}}
@@ -722,6 +729,44 @@ QStringList columnNames(Connection& con, const QString& table)
     return names;
 }
 
+/// Sets the identifier keys of every book whose stored keys do not match its ISBN and bar code
+/// (all of them, on a database from before the keys).
+bool fillBookKeys(Connection& con, QString* error)
+{
+    QSqlQuery read(con.database());
+    read.setForwardOnly(true);
+    if (!exec(read,
+              u"SELECT BookNo, ISBN, BarCode, %1, %2 FROM Book"_s.arg(
+                  BookIdentifier::IsbnKeyColumn, BookIdentifier::BarCodeKeyColumn),
+              error))
+        return false;
+    struct Keys
+    {
+        QVariant bookNo, isbn, barCode;
+    };
+    QList<Keys> stale;
+    while (read.next()) {
+        const QVariant isbn = BookIdentifier::keyValue(read.value(1));
+        const QVariant barCode = BookIdentifier::keyValue(read.value(2));
+        if (isbn.toString() != read.value(3).toString() ||
+            barCode.toString() != read.value(4).toString())
+            stale.append({read.value(0), isbn, barCode});
+    }
+    read.finish();
+    QSqlQuery write(con.database());
+    if (!write.prepare(u"UPDATE Book SET %1 = ?, %2 = ? WHERE BookNo = ?"_s.arg(
+            BookIdentifier::IsbnKeyColumn, BookIdentifier::BarCodeKeyColumn)))
+        return fail(error, write.lastError().text());
+    for (const Keys& k : std::as_const(stale)) {
+        write.addBindValue(k.isbn);
+        write.addBindValue(k.barCode);
+        write.addBindValue(k.bookNo);
+        if (!write.exec())
+            return fail(error, write.lastError().text());
+    }
+    return true;
+}
+
 } // namespace
 
 int version()
@@ -1061,6 +1106,8 @@ bool upgrade(Connection& connection, int* fromVersion, QString* error)
                 return false;
         }
     }
+    if (!fillBookKeys(connection, error))
+        return false;
     for (const ViewDef& v : views()) {
         if (!exec(q, u"CREATE VIEW %1 AS\n%2"_s.arg(v.name, v.select), error))
             return false;

@@ -655,6 +655,9 @@ void TMainDM::AttachRules()
             TDialogs::error(missing);
             TDataSet::abort();
         }
+        // A scan finds the book by the keys of its identifiers, whoever saved it.
+        BookRules::FillIdentifiers(d);
+        BookRules::SetIdentifierKeys(d);
     };
     AttachCustomerRules();
     for (TDataSet* ds : {&VendorDS, &ForwarderDS, &BookDS, &UserDS})

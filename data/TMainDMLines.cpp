@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include "data/BookIdentifier.h"
 #include "data/ExtendedMath.h"
 #include "data/Schema.h"
 #include "data/TDialogs.h"
@@ -167,7 +168,12 @@ bool TMainDM::LookUpLineBook(TDataSet& line, const QString& op, const QString& t
         for (const char* column :
              {"BookName", "Author", "BPublisher", "NTPrice", "FPrice", "Stocks", "SafeStock"})
             setQuietly(line.fieldByName(QLatin1String(column)), book(column));
-        *typedValue = typed;
+        // A scan in another form (hyphens, an add-on) may not fit the column: the line keeps the
+        // book's own bar code, or the number's thirteen digits for a book found by its ISBN.
+        const QString barCode = book("BarCode").toString();
+        *typedValue = !byBarCode           ? typed
+                      : !barCode.isEmpty() ? barCode
+                                           : BookIdentifier::key(typed);
     } else {
         // A scanned bar code is not stored: it shows once the saved line is read again.
         if (byBarCode) {

@@ -372,8 +372,14 @@ void TBasicSouFrm::FormClose()
 void TBasicSouFrm::FindBitBtnClick()
 {
     SearchCondition condition(mainDM().MainADOCon.backend(), master().table());
-    for (int i = 0; i < m_settings.searchFields.size(); ++i)
-        condition.addText(m_settings.searchFields.at(i).column, m_searchBar->edit(i)->text());
+    for (int i = 0; i < m_settings.searchFields.size(); ++i) {
+        const SearchField& field = m_settings.searchFields.at(i);
+        const QString typed = m_searchBar->edit(i)->text();
+        if (field.condition && !typed.trimmed().isEmpty())
+            field.condition(condition, typed);
+        else
+            condition.addText(field.column, typed);
+    }
     if (condition.isEmpty()) {
         TDialogs::warning(NoCondition);
         return;

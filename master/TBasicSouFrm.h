@@ -76,6 +76,7 @@ class TDBEditNew;
 class TEnglishDate;
 class TMainDM;
 class TReportDM;
+class SearchCondition;
 class TSearchBar;
 class TSouGrid;
 class TStatusStrip;
@@ -98,6 +99,8 @@ public:
         QString caption;
         QString column;
         QString objectName; ///< empty: "Find" + column + "Edit"
+        /// Adds the condition of the typed text; empty: the common text condition on the column.
+        std::function<void(SearchCondition& condition, const QString& typed)> condition = {};
     };
 
     /// A field the record cannot be saved without, the warning, and the editor focused then.

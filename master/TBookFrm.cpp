@@ -54,7 +54,7 @@ TBasicSouFrm::Settings TBookFrm::bookSettings(const TWindowContext& context)
         {QStringLiteral("簡碼"), QStringLiteral("BShort"), {}},
         {QStringLiteral("ISBN"), QStringLiteral("ISBN"), {}},
         {QStringLiteral("出版社"), QStringLiteral("BPublisher"), {}},
-        {QStringLiteral("條碼"), QStringLiteral("BarCode"), {}},
+        {QStringLiteral("條碼"), QStringLiteral("BarCode"), {}, &BookRules::AddBarCodeSearch},
         {QStringLiteral("出版年"), QStringLiteral("PubYear"), {}},
     };
     s.selectPrefix = QStringLiteral("select * from BOOK where ");
@@ -129,7 +129,10 @@ void TBookFrm::buildFields()
     m_sharedLinks << name->dataLink();
     addField(1, 0, QStringLiteral("書名"), name, 3);
 
-    addField(2, 0, QStringLiteral("ISBN"), edit(QStringLiteral("ISBN")));
+    m_isbnEdit = edit(QStringLiteral("ISBN"));
+    connect(m_isbnEdit, &TDBEditNew::exited, this,
+            [this] { IdentifierExit(QStringLiteral("ISBN")); });
+    addField(2, 0, QStringLiteral("ISBN"), m_isbnEdit);
     addField(2, 1, QStringLiteral("作者"), edit(QStringLiteral("Author")));
     addField(2, 2, QStringLiteral("出版年代"), edit(QStringLiteral("PubYear")));
 
@@ -162,7 +165,10 @@ void TBookFrm::buildFields()
     addField(5, 1, QStringLiteral("NT訂價"), edit(QStringLiteral("NTPrice")));
     addField(5, 2, QStringLiteral("原幣定價"), edit(QStringLiteral("FPrice")));
 
-    addField(6, 0, QStringLiteral("條碼"), edit(QStringLiteral("BarCode")));
+    m_barCodeEdit = edit(QStringLiteral("BarCode"));
+    connect(m_barCodeEdit, &TDBEditNew::exited, this,
+            [this] { IdentifierExit(QStringLiteral("BarCode")); });
+    addField(6, 0, QStringLiteral("條碼"), m_barCodeEdit);
     auto* received = new TDBEnglishDate(src, QStringLiteral("In_Date"), page);
     received->setObjectName(QStringLiteral("In_DateEdit"));
     m_sharedLinks << received->dataLink();
@@ -273,6 +279,10 @@ void TBookFrm::MasterDSouStateChange(TDataSet::State state)
 {
     TBasicSouFrm::MasterDSouStateChange(state);
     const bool browsing = state == TDataSet::State::Browse;
+    if (browsing) {
+        m_acceptedIdentifiers.clear();
+        m_refusedIdentifiers.clear();
+    }
     m_sheetBtn->setEnabled(browsing);
     m_listPrintBtn->setEnabled(browsing);
 }
@@ -305,11 +315,45 @@ void TBookFrm::DBEditNew1Exit()
     subject.setValue(derived);
 }
 
+// --- ISBN and bar code -------------------------------------------------------------------------
+
+bool TBookFrm::confirmIdentifier(const QString& column)
+{
+    const TField& field = master().fieldByName(column);
+    // A value as it was read passes: old books load and save as they always did.
+    if (!field.isChanged())
+        return true;
+    const QString value = field.asString();
+    const QString question = BookRules::WrongCheckQuestion(column, value);
+    if (question.isEmpty() || m_acceptedIdentifiers.value(column) == value)
+        return true;
+    // A click on 存檔 first leaves the field: a value refused there is not asked about twice.
+    if (m_refusedIdentifiers.value(column) != value && TDialogs::confirm(question)) {
+        m_acceptedIdentifiers.insert(column, value);
+        return true;
+    }
+    (column == QLatin1String("ISBN") ? m_isbnEdit : m_barCodeEdit)->setFocus();
+    m_refusedIdentifiers.insert(column, value);
+    return false;
+}
+
+void TBookFrm::IdentifierExit(const QString& column)
+{
+    // Leaving the field always asks, also about a value refused before.
+    m_refusedIdentifiers.remove(column);
+    if (!master().isEditing() || !confirmIdentifier(column))
+        return;
+    BookRules::FillIdentifiers(master());
+}
+
 // --- save --------------------------------------------------------------------------------------
 
 bool TBookFrm::checkBeforePost()
 {
     TDataSet& ds = master();
+    // A value saved without leaving its field is asked about here.
+    if (!confirmIdentifier(QStringLiteral("ISBN")) || !confirmIdentifier(QStringLiteral("BarCode")))
+        return false;
     TField& currency = ds.fieldByName(QStringLiteral("ORI_CR"));
     const QString code = currency.asString().trimmed();
     if (code.isEmpty())

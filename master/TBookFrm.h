@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 
 #include "master/TBasicSouFrm.h"
@@ -9,6 +10,7 @@ class QComboBox;
 class QPushButton;
 class QTableWidget;
 class QSpinBox;
+class TDBEditNew;
 class TFieldDataLink;
 
 /**
@@ -29,6 +31,9 @@ public:
 
     /// Leaving the key field: the number is trimmed and, when it changed, implies the subject.
     void DBEditNew1Exit();
+    /// Leaving `ISBN` or `BarCode`: a wrong check character is confirmed or the field keeps the
+    /// focus; a valid ISBN or Bookland bar code fills the other when it is empty.
+    void IdentifierExit(const QString& column);
     /// 科別: the subject window on the book's subject.
     void BitBtn2Click();
     /// 供應商: the supplier window on the book's supplier.
@@ -58,6 +63,9 @@ private:
     /// Shows or hides the price columns of the history and its NT$ totals.
     void setHistoryColumns(int tag);
     bool hasCurrentBook() const;
+    /// False when the value typed into the column has a wrong check character and the user
+    /// answered No (the field then has the focus).
+    bool confirmIdentifier(const QString& column);
 
     QString m_area;
     QComboBox* m_currency = nullptr;
@@ -75,4 +83,10 @@ private:
     QList<TFieldDataLink*> m_sharedLinks;
     /// The key as it was when the key field was entered.
     QString m_keyOnEnter;
+    TDBEditNew* m_isbnEdit = nullptr;
+    TDBEditNew* m_barCodeEdit = nullptr;
+    /// Values with a wrong check character the user chose to keep, by column, until the save.
+    QHash<QString, QString> m_acceptedIdentifiers;
+    /// ... and the ones last refused on leaving their field.
+    QHash<QString, QString> m_refusedIdentifiers;
 };

@@ -10,6 +10,7 @@
 #include "data/Schema.h"
 #include "tools/DemoData.h"
 #include "tools/Generator.h"
+#include "tools/IdentifierCheck.h"
 #include "tools/StandingData.h"
 
 namespace DbAdmin {
@@ -20,7 +21,8 @@ const char* const Usage =
     "       heyu-db demo (--sqlite FILE | --config DBSet.INI)\n"
     "       heyu-db upgrade (--sqlite FILE | --config DBSet.INI)\n"
     "       heyu-db add-branch CODE NAME (--sqlite FILE | --config DBSet.INI)\n"
-    "       heyu-db generate (--sqlite FILE | --config DBSet.INI) [--seed N] [--scale F]\n";
+    "       heyu-db generate (--sqlite FILE | --config DBSet.INI) [--seed N] [--scale F]\n"
+    "       heyu-db check-identifiers (--sqlite FILE | --config DBSet.INI)\n";
 
 struct Target
 {
@@ -178,6 +180,23 @@ int addBranch(const QString& code, const QString& name, const Target& target, QT
     return 0;
 }
 
+int checkIdentifiers(const Target& target, QTextStream& out, QString* error)
+{
+    Connection con(QStringLiteral("heyu-db"));
+    if (!openExisting(con, target, error))
+        return 1;
+    // The report reads the identifier keys of the current schema; it writes nothing.
+    if (Schema::storedVersion(con) != Schema::version()) {
+        *error = QStringLiteral("the database is not of the current version: run heyu-db upgrade");
+        return 1;
+    }
+    IdentifierCheck::Report report;
+    if (!IdentifierCheck::read(con, &report, error))
+        return 1;
+    IdentifierCheck::print(report, out);
+    return 0;
+}
+
 /// Takes --seed and --scale out of the arguments; what remains names the database.
 bool parseGenerateOptions(QStringList& args, Generator::Options* options, QString* error)
 {
@@ -256,6 +275,16 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         }
         const int status = branch ? addBranch(names[0], names[1], target, out, &error)
                                   : upgrade(target, out, &error);
+        if (status != 0)
+            err << "heyu-db: " << error.section(QLatin1Char('\n'), 0, 0) << "\n";
+        return status;
+    }
+    if (command == QLatin1String("check-identifiers")) {
+        if (!parseTarget(rest, &target, &error)) {
+            err << "heyu-db: " << error << "\n";
+            return 2;
+        }
+        const int status = checkIdentifiers(target, out, &error);
         if (status != 0)
             err << "heyu-db: " << error.section(QLatin1Char('\n'), 0, 0) << "\n";
         return status;

@@ -11,10 +11,12 @@
  *   heyu-db upgrade (--sqlite FILE | --config DBSet.INI)
  *   heyu-db add-branch CODE NAME (--sqlite FILE | --config DBSet.INI)
  *   heyu-db generate (--sqlite FILE | --config DBSet.INI) [--seed N] [--scale F]
+ *   heyu-db check-identifiers (--sqlite FILE | --config DBSet.INI)
  *
  * Every command works in one transaction: a failure leaves the database as it was (and removes a
  * SQLite file the command created). Errors are one line on err and a non-zero exit code. The
- * exception is generate, which commits its bulk load in large batches (see Generator).
+ * exception is generate, which commits its bulk load in large batches (see Generator), and
+ * check-identifiers, which only reads.
  */
 namespace DbAdmin {
 

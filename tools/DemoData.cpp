@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "data/BookIdentifier.h"
 #include "data/Connection.h"
 #include "data/PasswordHash.h"
 #include "data/Privileges.h"
@@ -516,11 +517,14 @@ bool load(Connection& connection, QString* error)
                             QStringLiteral("VNo"), QStringLiteral("ClsNo"), QStringLiteral("NTPrice"),
                             QStringLiteral("FPrice"), QStringLiteral("ORI_CR"), QStringLiteral("KDiscount"),
                             QStringLiteral("EKind"), QStringLiteral("PubYear"), QStringLiteral("Edition"),
-                            QStringLiteral("WDate")};
+                            QStringLiteral("WDate"), BookIdentifier::IsbnKeyColumn,
+                            BookIdentifier::BarCodeKeyColumn};
         QVariantList values = {text(b.no), text(b.name), text(b.author), text(b.isbn), text(b.barcode),
                                text(b.publisher), text(b.vendor), text(b.cls), b.ntPrice, b.fPrice,
                                text(b.currency), text(b.kDiscount), b.foreignEdition ? 1 : 0, b.year,
-                               QStringLiteral("1"), l.date(2026, 9, 15)};
+                               QStringLiteral("1"), l.date(2026, 9, 15),
+                               BookIdentifier::keyValue(text(b.isbn)),
+                               BookIdentifier::keyValue(text(b.barcode))};
         for (int i = 0; i < 3; ++i) {
             const QString code = QString::fromLatin1(Branches[i].code);
             cols << QStringLiteral("Stock") + code << QStringLiteral("SStock") + code << QStringLiteral("Loc") + code;

@@ -15,6 +15,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include "data/BookIdentifier.h"
 #include "data/Connection.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
@@ -117,17 +118,9 @@ struct Rate
 const Rate Rates[] = {{"NT", 1},     {"US", 31.5},  {"GBP", 41.32}, {"EUR", 34.2},
                       {"JPY", 0.21}, {"HKD", 4.05}, {"RMB", 4.4}};
 
-int checkDigit(const QString& twelve)
-{
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += (twelve[i].unicode() - '0') * (i % 2 ? 3 : 1);
-    return (10 - sum % 10) % 10;
-}
-
 QString withCheckDigit(const QString& twelve)
 {
-    return twelve + QChar(u'0' + checkDigit(twelve));
+    return twelve + QChar(u'0' + BookIdentifier::ean13Check(twelve));
 }
 
 /// One document, compact: two million lines are held until the books' stock is known.
@@ -614,7 +607,27 @@ private:
     {
         return pick(Publishers, hashOf(m_options.seed, 8, quint64(i)));
     }
-    QVariant isbn(qint64 i) const { return i % 20 == 19 ? NullText : QVariant(Generator::isbn(i)); }
+    /// The ISBN as staff typed it: the bar code's number, or for older stock its ISBN-10, plain
+    /// or hyphenated. One book in a thousand carries a mistyped digit, one in two thousand the
+    /// ISBN of the next book (typed from the wrong cover).
+    QVariant isbn(qint64 i) const
+    {
+        if (i % 20 == 19)
+            return NullText;
+        const QString ean = Generator::isbn(i % 2000 == 1234 ? i + 1 : i);
+        const QString ten = BookIdentifier::isbn13To10(ean);
+        QString typed = ean;
+        const quint64 form = hashOf(m_options.seed, 10, quint64(i)) % 4;
+        if (form == 2 && !ten.isEmpty())
+            typed = ten;
+        else if (form == 3 && !ten.isEmpty())
+            typed = u"%1-%2-%3-%4"_s.arg(ten.left(3), ten.mid(3, 2), ten.mid(5, 4), ten.right(1));
+        if (i % 1000 == 503) {
+            const int at = typed.size() - 3;
+            typed[at] = QChar(u'0' + (typed[at].digitValue() + 1) % 10);
+        }
+        return typed;
+    }
     QString barCode(qint64 i) const
     {
         // Books without an ISBN carry the house's own EAN.
@@ -628,6 +641,7 @@ private:
                                u"BarCode"_s, u"BPublisher"_s, u"VNo"_s,     u"ClsNo"_s,
                                u"NTPrice"_s, u"FPrice"_s,     u"ORI_CR"_s,  u"KDiscount"_s,
                                u"PubYear"_s, u"BWeight"_s,    u"In_Date"_s, u"WDate"_s};
+        columns << BookIdentifier::IsbnKeyColumn << BookIdentifier::BarCodeKeyColumn;
         for (const QString& code : std::as_const(m_branches))
             columns << u"Stock"_s + code;
         Batch b(m_load, u"Book"_s, columns);
@@ -637,14 +651,17 @@ private:
             const int price = priceCents(i);
             const bool foreign = h % 8 == 0;
             const int* s = &m_stock[size_t(i) * BranchCount];
-            if (!b.row(Generator::bookNo(i, m_books), bookName(i), author(i), isbn(i), barCode(i),
+            const QVariant typedIsbn = isbn(i);
+            const QString bar = barCode(i);
+            if (!b.row(Generator::bookNo(i, m_books), bookName(i), author(i), typedIsbn, bar,
                        publisher(i), Generator::supplierNo(qint64((h >> 3) % quint64(m_suppliers))),
                        classNo(int((h >> 17) % quint64(m_classes))), price / 100.0,
                        foreign ? std::round(price / 31.5) / 100.0 : 0.0,
                        foreign ? u"US"_s : u"NT"_s, QString(kDiscount[int((h >> 25) % 6)]),
                        int(1990 + (h >> 28) % 36), 0.2 + double((h >> 35) % 900) / 1000.0,
-                       day(h >> 40), day(h >> 44), s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7],
-                       s[8], s[9]))
+                       day(h >> 40), day(h >> 44), BookIdentifier::keyValue(typedIsbn),
+                       BookIdentifier::keyValue(bar), s[0], s[1], s[2], s[3], s[4], s[5], s[6],
+                       s[7], s[8], s[9]))
                 return false;
         }
         return done(b);
@@ -1065,5 +1082,8 @@ QString Generator::supplierNo(qint64 index)
 
 QString Generator::isbn(qint64 index)
 {
+    // One title in fifty comes from a 979-10 publisher: it has no ISBN-10.
+    if (index % 50 == 7)
+        return withCheckDigit(u"97910%1"_s.arg(index, 7, 10, QLatin1Char('0')));
     return withCheckDigit(u"978%1"_s.arg(957000000 + index, 9, 10, QLatin1Char('0')));
 }

@@ -40,7 +40,8 @@ public:
     static QString bookNo(qint64 index, qint64 bookCount);
     static QString customerNo(qint64 index);
     static QString supplierNo(qint64 index);
-    /// A valid ISBN-13 (check digit included) for any index below 43,000,000.
+    /// The bar code of a book with an ISBN: a valid ISBN-13 (check digit included), unique for
+    /// any index below 10,000,000; one in fifty a 979 number.
     static QString isbn(qint64 index);
 
     static constexpr int LongShipmentPNo = 1;

@@ -1,5 +1,6 @@
 #include "data/procedures/NetInquiry.h"
 
+#include "data/BookIdentifier.h"
 #include "data/BookRules.h"
 #include "data/Privileges.h"
 #include "data/procedures/AutoPNo.h"
@@ -238,6 +239,11 @@ Status NetBackInq(Connection& con, int pno, const QString& custNo, int sNo,
             if (!v.isNull())
                 set(QLatin1String(text), v.toString());
         }
+        // A scan finds the new book by its identifiers in any form.
+        set(BookIdentifier::IsbnKeyColumn,
+            BookIdentifier::keyValue(books.value(row, QStringLiteral("ISBN"))));
+        set(BookIdentifier::BarCodeKeyColumn,
+            BookIdentifier::keyValue(books.value(row, QStringLiteral("BarCode"))));
         for (const char* price : {"NTPrice", "FPrice"}) {
             const QVariant v = books.value(row, QLatin1String(price));
             if (!v.isNull())
