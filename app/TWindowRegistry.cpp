@@ -19,6 +19,7 @@
 #include "master/TForwarderFrm.h"
 #include "master/TRateFrm.h"
 #include "master/TVendorFrm.h"
+#include "queries/TChartFrm.h"
 #include "queries/TCompFrm.h"
 #include "queries/TVoucherFrm.h"
 #include "settlement/TCounterFrm.h"
@@ -53,6 +54,7 @@ TWindowRegistry TWindowRegistry::programWindows()
     registry.addStarted<TCounterFrm>(QStringLiteral("CntItem"));
     registry.addStarted<TVoucherFrm>(QStringLiteral("VoucherItem"));
     registry.addStarted<TCompFrm>(QStringLiteral("CompItem"));
+    registry.addStarted<TChartFrm>(QStringLiteral("HTMLItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TAccMrgFrm(ctx.mainDM, parent);
     });
