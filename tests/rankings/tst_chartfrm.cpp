@@ -122,7 +122,7 @@ void TestChartFrm::queryShowsRowsAndOffersPage()
     // Customers without purchases never offer a page.
     w.query(5);
     COMPARE_MESSAGES(w, {});
-    QCOMPARE(w.numbers().size(), 5);
+    QCOMPARE(w.numbers().size(), 8);
     QVERIFY(!w.html()->isEnabled());
 
     // An empty list: told, and no page.

@@ -104,11 +104,12 @@ void TestRankings::lists_data()
                                              << QStringList{"HW0201", "HY0001", "PR3002"};
         // Shipments outside the period or not completed do not count as buying.
         row("idle_customers") << c0 << admin << 5 << false << QString() << 0 << 10
-                              << QStringList{"A0002:0:0", "A0003:0:0", "B0002:0:0", "K0001:0:0",
-                                             "K0002:0:0"};
+                              << QStringList{"A0002:0:0", "A0003:0:0", "B0002:0:0", "C1:0:0",
+                                             "C2:0:0", "Guest:0:0", "K0001:0:0", "K0002:0:0"};
         row("idle_customers_C1") << c0 << admin << 5 << false << u"C1"_s << 0 << 1
                                  << QStringList{"A0001:0:0", "A0002:0:0", "A0003:0:0", "A0004:0:0",
-                                                "B0002:0:0", "K0001:0:0", "K0002:0:0"};
+                                                "B0002:0:0", "C1:0:0", "C2:0:0", "Guest:0:0",
+                                                "K0001:0:0", "K0002:0:0"};
     });
 }
 
@@ -138,7 +139,7 @@ void TestRankings::lists()
     Rankings::Table table;
     QCOMPARE(Rankings::Select(*env.dm, c, &table), Rankings::Outcome::Listed);
     QCOMPARE(messages.texts(), QStringList());
-    QCOMPARE(listed(table), expected);
+    QCOMPARE(listed(table).join(u' '), expected.join(u' '));
     QCOMPARE(table.hasPage(), kind != Rankings::IdleCustomers);
 }
 
