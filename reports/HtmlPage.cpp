@@ -127,7 +127,10 @@ QString Publish(const Rankings::Table& table)
     const QString path = QDir(folder).absoluteFilePath(kind.pageName);
     const QByteArray bytes = toBig5(page);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered one
+    // would let commit() rename a cut page over the old one and report success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         TDialogs::warning(Failed);
         return {};
     }

@@ -223,8 +223,8 @@ void TestChartFrm::spinFieldsTakeWholeNumbers()
     ChartWindow::retype(w.threshold(), u"5 or 1=1"_s);
     QCOMPARE(w.threshold()->text(), u"511"_s);
     w.threshold()->setValue(0);
-    ChartWindow::retype(w.top(), u"2x"_s);
-    QCOMPARE(w.top()->value(), 2);
+    ChartWindow::retype(w.top(), u"1x"_s);
+    QCOMPARE(w.top()->value(), 1);
     w.query(3);
     QCOMPARE(w.numbers(), QStringList{"QH0102"});
 
