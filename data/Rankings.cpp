@@ -78,8 +78,8 @@ QString sourceSelect(const Source& s, const QString& code, bool oneArea)
     const QString minus = s.sign < 0 ? u"-"_s : QString();
     return u"SELECT %1 AS Code, %2d.Qty AS Qty, %2Round(d.UnSum*d.rate,0) AS NTPrice "
            "FROM %3 h INNER JOIN %4 d ON h.SArea = d.SArea AND h.PNo = d.PNo WHERE %5%6"_s.arg(
-               code, minus, s.header, s.lines, s.completedOnly ? u"h.EComplete = 1 AND "_s : QString(),
-               periodCondition(oneArea));
+               code, minus, s.header, s.lines,
+               s.completedOnly ? u"h.EComplete = 1 AND "_s : QString(), periodCondition(oneArea));
 }
 
 struct Statement
@@ -92,10 +92,11 @@ struct Statement
 Statement newBooks(Backend backend, const Criteria& c)
 {
     // Books not received yet have no date and are always listed.
-    return {u"SELECT BookNo, BookName, Author, ISBN FROM Book WHERE In_Date IS NULL OR "
-            "(In_Date >= ? AND In_Date < ?) ORDER BY %1"_s.arg(ordered(backend, u"BookNo"_s)),
-            {SqlDialect::dateValue(backend, c.from), SqlDialect::dateValue(backend, c.to.addDays(1))},
-            {u"書號"_s, u"書籍名稱"_s, u"作者"_s, u"ISBN"_s}};
+    return {
+        u"SELECT BookNo, BookName, Author, ISBN FROM Book WHERE In_Date IS NULL OR "
+        "(In_Date >= ? AND In_Date < ?) ORDER BY %1"_s.arg(ordered(backend, u"BookNo"_s)),
+        {SqlDialect::dateValue(backend, c.from), SqlDialect::dateValue(backend, c.to.addDays(1))},
+        {u"書號"_s, u"書籍名稱"_s, u"作者"_s, u"ISBN"_s}};
 }
 
 Statement ranking(Backend backend, const Criteria& c, const QString& area)
@@ -113,34 +114,36 @@ Statement ranking(Backend backend, const Criteria& c, const QString& area)
     }
     s.values << c.threshold << qBound(TopMin, c.top, TopMax);
 
-    QString nameTable, nameKey, name;
-    if (books) {
-        nameTable = u"Book"_s, nameKey = u"BookNo"_s, name = u"BookName"_s;
-        s.columns = {u"書號"_s, u"書籍名稱"_s};
-    } else if (purchase) {
-        nameTable = u"Vendor"_s, nameKey = u"VNo"_s, name = u"VName"_s;
-        s.columns = {u"供應商號"_s, u"供應商名稱"_s};
-    } else {
-        nameTable = u"Customer"_s, nameKey = u"CustNo"_s, name = u"CustName"_s;
-        s.columns = {u"客戶編號"_s, u"客戶名稱"_s};
-    }
+    // Where the name of a row's number is looked up, and the grid's titles of the two.
+    struct Names
+    {
+        QString table, key, name;
+        QStringList titles;
+    };
+    const Names names =
+        books ? Names{u"Book"_s, u"BookNo"_s, u"BookName"_s, {u"書號"_s, u"書籍名稱"_s}}
+        : purchase
+            ? Names{u"Vendor"_s, u"VNo"_s, u"VName"_s, {u"供應商號"_s, u"供應商名稱"_s}}
+            : Names{u"Customer"_s, u"CustNo"_s, u"CustName"_s, {u"客戶編號"_s, u"客戶名稱"_s}};
+    s.columns = names.titles;
     s.columns << u"冊數"_s << u"台幣金額"_s;
 
     // Totals first, the top rows cut by the measure and then by number; only those few rows look
     // up their names.
     const QString measure = byAmount ? u"NTPrice"_s : u"Qty"_s;
-    s.sql = u"SELECT r.Code, n.%1, r.Qty, r.NTPrice FROM (SELECT a.Code AS Code, SUM(a.Qty) AS Qty, "
-            "SUM(a.NTPrice) AS NTPrice FROM (%2) a GROUP BY a.Code HAVING SUM(a.%3) >= ? "
-            "ORDER BY SUM(a.%3) DESC, %4 LIMIT ?) r LEFT JOIN %5 n ON n.%6 = r.Code "
-            "ORDER BY r.%3 DESC, %7"_s.arg(name, selects.join(u" UNION ALL "_s), measure,
-                                           ordered(backend, u"a.Code"_s), nameTable, nameKey,
-                                           ordered(backend, u"r.Code"_s));
+    s.sql =
+        u"SELECT r.Code, n.%1, r.Qty, r.NTPrice FROM (SELECT a.Code AS Code, SUM(a.Qty) AS Qty, "
+        "SUM(a.NTPrice) AS NTPrice FROM (%2) a GROUP BY a.Code HAVING SUM(a.%3) >= ? "
+        "ORDER BY SUM(a.%3) DESC, %4 LIMIT ?) r LEFT JOIN %5 n ON n.%6 = r.Code "
+        "ORDER BY r.%3 DESC, %7"_s.arg(names.name, selects.join(u" UNION ALL "_s), measure,
+                                       ordered(backend, u"a.Code"_s), names.table, names.key,
+                                       ordered(backend, u"r.Code"_s));
     return s;
 }
 
 Statement idleCustomers(Backend backend, const Criteria& c, const QString& area)
 {
-    // Completed shipments and counter sales of the period; returns do not make a buyer idle.
+    // Completed shipments and counter sales of the period; a return does not undo having bought.
     const Source& shipments = sales().at(0);
     const Source& counter = sales().at(2);
     Statement s;
@@ -224,8 +227,7 @@ bool Table::hasPage() const
 
 bool companyChoice(const TMainDM& dm)
 {
-    return dm.LoginArea() == Privileges::HeadOffice &&
-           dm.PrivAt(Privileges::BranchQuery) == u'1';
+    return dm.LoginArea() == Privileges::HeadOffice && dm.PrivAt(Privileges::BranchQuery) == u'1';
 }
 
 Outcome Select(TMainDM& dm, const Criteria& criteria, Table* table)

@@ -31,9 +31,7 @@ const QString NothingFound = QStringLiteral("查無資料，請重新查詢");
 class WholeNumberSpin : public QSpinBox
 {
 public:
-    WholeNumberSpin(int emptyValue, QWidget* parent) : QSpinBox(parent), m_emptyValue(emptyValue)
-    {
-    }
+    WholeNumberSpin(int emptyValue, QWidget* parent) : QSpinBox(parent), m_emptyValue(emptyValue) {}
     void fixup(QString& input) const override
     {
         if (input.trimmed().isEmpty())
@@ -157,7 +155,8 @@ void TChartFrm::FormCreate()
     root->addLayout(second);
 
     auto* buttons = new Widgets::ButtonRow(QStringLiteral("Panel2"), this);
-    buttons->add(QStringLiteral("查詢"), QStringLiteral("FindBitBtn"), [this] { FindBitBtnClick(); });
+    buttons->add(QStringLiteral("查詢"), QStringLiteral("FindBitBtn"),
+                 [this] { FindBitBtnClick(); });
     buttons->add(QStringLiteral("清除"), QStringLiteral("BitBtn3"), [this] { ClearBitBtnClick(); });
     m_htmlBtn = buttons->add(QStringLiteral("產生網頁"), QStringLiteral("HtmlBitBtn"),
                              [this] { HtmlBitBtnClick(); });

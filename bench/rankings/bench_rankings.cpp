@@ -106,7 +106,8 @@ private:
                    collate(u"BookNo"_s);
         if (c.kind == 5)
             return u"SELECT c.CustNo, c.CustName, COALESCE(SUM(a.Qty), 0), 0 FROM Customer c "
-                   "LEFT JOIN (SELECT h.CustNo AS Code, d.Qty AS Qty FROM ExportM h JOIN ExpDetail d "
+                   "LEFT JOIN (SELECT h.CustNo AS Code, d.Qty AS Qty FROM ExportM h JOIN ExpDetail "
+                   "d "
                    "ON h.SArea = d.SArea AND h.PNo = d.PNo WHERE h.EComplete = 1 AND %1 "
                    "UNION ALL SELECT d.CustNo, d.Qty FROM CounterM h JOIN CountDetail d "
                    "ON h.SArea = d.SArea AND h.PNo = d.PNo WHERE %1) a ON a.Code = c.CustNo "
@@ -136,10 +137,11 @@ private:
         const QString name = !c.byPartner ? u"n.BookName"_s
                              : purchase   ? u"n.VName"_s
                                           : u"n.CustName"_s;
-        return u"SELECT r.Code, %1, r.Qty, r.NTPrice FROM (SELECT a.Code AS Code, SUM(a.Qty) AS Qty, "
+        return u"SELECT r.Code, %1, r.Qty, r.NTPrice FROM (SELECT a.Code AS Code, SUM(a.Qty) AS "
+               u"Qty, "
                "SUM(a.NTPrice) AS NTPrice FROM (%2) a GROUP BY a.Code HAVING SUM(a.%3) >= ? "
                "ORDER BY SUM(a.%3) DESC, %4 LIMIT ?) r LEFT JOIN %5 = r.Code ORDER BY r.%3 DESC, %6"_s
-            .arg(name, lines, measure, collate(u"a.Code"_s), names, collate(u"r.Code"_s));
+                   .arg(name, lines, measure, collate(u"a.Code"_s), names, collate(u"r.Code"_s));
     }
 
     Connection& m_con;
@@ -212,8 +214,7 @@ int main(int argc, char** argv)
             (oursFirst ? floorMs : oursMs) << b.first();
         }
         Bench::printRow(out, target.backendName, u"kind %1: %2"_s.arg(k.kind).arg(k.name),
-                        Bench::median(oursMs), Bench::median(floorMs),
-                        u"%1 rows"_s.arg(ours));
+                        Bench::median(oursMs), Bench::median(floorMs), u"%1 rows"_s.arg(ours));
     }
     TDialogs::setSink(nullptr);
     return 0;

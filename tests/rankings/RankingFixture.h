@@ -44,22 +44,25 @@ private:
     void header(const QString& table, const QString& partnerColumn, const QString& area, int pno,
                 const QString& partner, const QVariant& date, bool complete)
     {
-        m_env.exec(u"INSERT INTO %1 (SArea, PNo, %2, EDate, EComplete) VALUES (?, ?, ?, ?, ?)"_s.arg(
-                       table, partnerColumn),
-                   {area, pno, partner, date, complete ? 1 : 0});
+        m_env.exec(
+            u"INSERT INTO %1 (SArea, PNo, %2, EDate, EComplete) VALUES (?, ?, ?, ?, ?)"_s.arg(
+                table, partnerColumn),
+            {area, pno, partner, date, complete ? 1 : 0});
     }
     static QString currency(double rate) { return rate == 1 ? u"NT"_s : u"US"_s; }
     void line(const QString& table, const QString& area, int pno, const QString& book, int qty,
               double unSum, double rate = 1, const QString& customer = {})
     {
         if (customer.isEmpty())
-            m_env.exec(u"INSERT INTO %1 (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum) "
-                       "VALUES (?, ?, ?, 0, ?, 1, ?, ?, ?)"_s.arg(table),
-                       {area, pno, book, qty, currency(rate), rate, unSum});
+            m_env.exec(
+                u"INSERT INTO %1 (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum) "
+                "VALUES (?, ?, ?, 0, ?, 1, ?, ?, ?)"_s.arg(table),
+                {area, pno, book, qty, currency(rate), rate, unSum});
         else
-            m_env.exec(u"INSERT INTO %1 (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum, "
-                       "CustNo) VALUES (?, ?, ?, 0, ?, 1, ?, ?, ?, ?)"_s.arg(table),
-                       {area, pno, book, qty, currency(rate), rate, unSum, customer});
+            m_env.exec(
+                u"INSERT INTO %1 (SArea, PNo, BookNo, Price, Qty, Disc, ORI_CR, rate, UnSum, "
+                "CustNo) VALUES (?, ?, ?, 0, ?, 1, ?, ?, ?, ?)"_s.arg(table),
+                {area, pno, book, qty, currency(rate), rate, unSum, customer});
     }
     void receipts()
     {
@@ -92,14 +95,16 @@ private:
         header(u"ExportM"_s, u"CustNo"_s, c1, 9101, u"B0001"_s, at(12), true);
         line(u"ExpDetail"_s, c1, 9101, u"QH0102"_s, 6, 6000);
         line(u"ExpDetail"_s, c1, 9101, u"HW0201"_s, 4, 1200);
-        m_env.exec(u"INSERT INTO CounterM (SArea, PNo, EDate, EComplete) VALUES ('C0', 9001, ?, 0)"_s,
-                   {at(17)});
+        m_env.exec(
+            u"INSERT INTO CounterM (SArea, PNo, EDate, EComplete) VALUES ('C0', 9001, ?, 0)"_s,
+            {at(17)});
         line(u"CountDetail"_s, c0, 9001, u"HW0202"_s, 4, 1800, 1, u"A0004"_s);
     }
     void newBooks()
     {
-        m_env.exec(u"UPDATE Book SET In_Date = ?"_s,
-                   {SqlDialect::dateTimeValue(m_backend, QDateTime(QDate(2020, 1, 1), QTime(9, 0)))});
+        m_env.exec(
+            u"UPDATE Book SET In_Date = ?"_s,
+            {SqlDialect::dateTimeValue(m_backend, QDateTime(QDate(2020, 1, 1), QTime(9, 0)))});
         m_env.exec(u"UPDATE Book SET In_Date = ? WHERE BookNo = 'HY0001'"_s, {at(4)});
         m_env.exec(u"UPDATE Book SET In_Date = ? WHERE BookNo = 'HW0201'"_s, {at(30, 15)});
         m_env.exec(u"UPDATE Book SET In_Date = ? WHERE BookNo = 'BC0302'"_s, {at(31, 0)});

@@ -13,7 +13,7 @@
 #include "widgets/TSouGrid.h"
 
 /// The messages shown, in one line so that a failure names them.
-#define COMPARE_MESSAGES(window, expected) \
+#define COMPARE_MESSAGES(window, expected)                                                         \
     QCOMPARE((window).messages.texts().join(u'|'), QStringList(expected).join(u'|'))
 
 namespace {
@@ -92,8 +92,8 @@ void TestChartFrm::startsEmpty()
     QStringList kinds;
     for (int i = 0; i < w.kind()->count(); ++i)
         kinds << w.kind()->itemText(i);
-    QCOMPARE(kinds, (QStringList{"新書（進貨）", "進貨冊數排行榜", "進貨金額排行榜", "出貨冊數排行榜",
-                                 "出貨金額排行榜", "未消費客戶"}));
+    QCOMPARE(kinds, (QStringList{"新書（進貨）", "進貨冊數排行榜", "進貨金額排行榜",
+                                 "出貨冊數排行榜", "出貨金額排行榜", "未消費客戶"}));
     QVERIFY(w.child<QRadioButton>(u"RadioBooks"_s)->isChecked());
     QCOMPARE(w.top()->value(), 10);
     QCOMPARE(w.top()->minimum(), 1);

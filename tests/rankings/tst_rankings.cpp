@@ -59,39 +59,39 @@ void TestRankings::lists_data()
     const QString c0 = u"C0"_s, admin = DemoEnv::AdminPriv;
     TestDb::addBackendCases([&](const TestDb::CaseRow& row) {
         // Receipts less returns, completed only; a book netting 0 stays at threshold 0.
-        row("purchase_copies_books") << c0 << admin << 1 << false << QString() << 0 << 10
-                                     << QStringList{"HY0002:8:114322", "QH0101:7:1000",
-                                                    "BC0301:2:500", "HY0001:0:0"};
-        row("purchase_copies_threshold_1") << c0 << admin << 1 << false << QString() << 1 << 10
-                                           << QStringList{"HY0002:8:114322", "QH0101:7:1000",
-                                                          "BC0301:2:500"};
+        row("purchase_copies_books")
+            << c0 << admin << 1 << false << QString() << 0 << 10
+            << QStringList{"HY0002:8:114322", "QH0101:7:1000", "BC0301:2:500", "HY0001:0:0"};
+        row("purchase_copies_threshold_1")
+            << c0 << admin << 1 << false << QString() << 1 << 10
+            << QStringList{"HY0002:8:114322", "QH0101:7:1000", "BC0301:2:500"};
         row("purchase_amount_threshold_inclusive")
             << c0 << admin << 2 << false << QString() << 1000 << 10
             << QStringList{"HY0002:8:114322", "QH0101:7:1000"};
-        row("purchase_copies_suppliers") << c0 << admin << 1 << true << QString() << 0 << 10
-                                         << QStringList{"V002:10:1600", "V001:5:113722",
-                                                        "V003:2:500"};
-        row("purchase_amount_suppliers") << c0 << admin << 2 << true << QString() << 0 << 10
-                                         << QStringList{"V001:5:113722", "V002:10:1600",
-                                                        "V003:2:500"};
+        row("purchase_copies_suppliers")
+            << c0 << admin << 1 << true << QString() << 0 << 10
+            << QStringList{"V002:10:1600", "V001:5:113722", "V003:2:500"};
+        row("purchase_amount_suppliers")
+            << c0 << admin << 2 << true << QString() << 0 << 10
+            << QStringList{"V001:5:113722", "V002:10:1600", "V003:2:500"};
         row("purchase_company_C1") << c0 << admin << 1 << false << u"C1"_s << 0 << 10
                                    << QStringList{"QH0101:7:1000", "HY0002:3:600"};
         // Shipments less returns plus every counter sale; ties ordered by number.
         row("sales_copies_books") << c0 << admin << 3 << false << QString() << 0 << 10
                                   << QStringList{"QH0102:6:6000", "HW0201:4:1200", "HW0202:4:1800",
                                                  "HY0001:4:800", "HY0003:2:400"};
-        row("sales_top3_tie_cut_by_number") << c0 << admin << 3 << false << QString() << 0 << 3
-                                            << QStringList{"QH0102:6:6000", "HW0201:4:1200",
-                                                           "HW0202:4:1800"};
+        row("sales_top3_tie_cut_by_number")
+            << c0 << admin << 3 << false << QString() << 0 << 3
+            << QStringList{"QH0102:6:6000", "HW0201:4:1200", "HW0202:4:1800"};
         row("sales_amount_books") << c0 << admin << 4 << false << QString() << 0 << 10
                                   << QStringList{"QH0102:6:6000", "HW0202:4:1800", "HW0201:4:1200",
                                                  "HY0001:4:800", "HY0003:2:400"};
-        row("sales_copies_customers") << c0 << admin << 3 << true << QString() << 0 << 10
-                                      << QStringList{"B0001:10:7200", "A0001:6:1200",
-                                                     "A0004:4:1800"};
-        row("sales_amount_customers") << c0 << admin << 4 << true << QString() << 0 << 10
-                                      << QStringList{"B0001:10:7200", "A0004:4:1800",
-                                                     "A0001:6:1200"};
+        row("sales_copies_customers")
+            << c0 << admin << 3 << true << QString() << 0 << 10
+            << QStringList{"B0001:10:7200", "A0001:6:1200", "A0004:4:1800"};
+        row("sales_amount_customers")
+            << c0 << admin << 4 << true << QString() << 0 << 10
+            << QStringList{"B0001:10:7200", "A0004:4:1800", "A0001:6:1200"};
         row("sales_company_C0") << c0 << admin << 3 << false << u"C0"_s << 0 << 10
                                 << QStringList{"HW0202:4:1800", "HY0001:4:800", "HY0003:2:400"};
         // A branch ranks its own figures, whatever company it names.
@@ -101,14 +101,14 @@ void TestRankings::lists_data()
             << c0 << privWith(12, u'0') << 3 << false << u"C1"_s << 0 << 10
             << QStringList{"HW0202:4:1800", "HY0001:4:800", "HY0003:2:400"};
         row("new_books_and_never_received") << c0 << admin << 0 << false << QString() << 0 << 10
-                                             << QStringList{"HW0201", "HY0001", "PR3002"};
+                                            << QStringList{"HW0201", "HY0001", "PR3002"};
         // Shipments outside the period or not completed do not count as buying.
         row("idle_customers") << c0 << admin << 5 << false << QString() << 0 << 10
                               << QStringList{"A0002:0:0", "A0003:0:0", "B0002:0:0", "C1:0:0",
-                                             "C2:0:0", "Guest:0:0", "K0001:0:0", "K0002:0:0"};
+                                             "C2:0:0",    "Guest:0:0", "K0001:0:0", "K0002:0:0"};
         row("idle_customers_C1") << c0 << admin << 5 << false << u"C1"_s << 0 << 1
                                  << QStringList{"A0001:0:0", "A0002:0:0", "A0003:0:0", "A0004:0:0",
-                                                "B0002:0:0", "C1:0:0", "C2:0:0", "Guest:0:0",
+                                                "B0002:0:0", "C1:0:0",    "C2:0:0",    "Guest:0:0",
                                                 "K0001:0:0", "K0002:0:0"};
     });
 }
@@ -173,8 +173,8 @@ void TestRankings::namesAndColumns()
     c.kind = Rankings::NewBooks;
     QCOMPARE(Rankings::Select(*env.dm, c, &table), Rankings::Outcome::Listed);
     QCOMPARE(table.columns, (QStringList{"書號", "書籍名稱", "作者", "ISBN"}));
-    QCOMPARE(table.rows.at(0), (QVariantList{u"HW0201"_s, u"日語五十音入門"_s, u"佐藤花子"_s,
-                                             u"9789570000038"_s}));
+    QCOMPARE(table.rows.at(0),
+             (QVariantList{u"HW0201"_s, u"日語五十音入門"_s, u"佐藤花子"_s, u"9789570000038"_s}));
 }
 
 void TestRankings::refusals_data()
@@ -196,16 +196,16 @@ void TestRankings::refusals_data()
                             << u"請設定查詢迄止日期"_s;
     QTest::newRow("no_kind") << -1 << true << true << admin << O::Refused << error
                              << u"請選擇查詢種類"_s;
-    QTest::newRow("new_books_no_book_right") << 0 << true << true << privWith(2, u'N')
-                                             << O::Refused << warning << u"無權查詢書籍資料"_s;
-    QTest::newRow("purchases_no_receipt_right") << 2 << true << true << privWith(9, u'N')
-                                                << O::Refused << info << u"無進貨單作業的權限"_s;
-    QTest::newRow("sales_no_shipment_right") << 3 << true << true << privWith(10, u'N')
-                                             << O::Refused << info << u"無出貨單作業的權限"_s;
-    QTest::newRow("idle_no_customer_right") << 5 << true << true << privWith(1, u'N')
-                                            << O::Refused << warning << u"無權查詢客戶資料"_s;
-    QTest::newRow("idle_no_shipment_right") << 5 << true << true << privWith(10, u'N')
-                                            << O::Refused << info << u"無出貨單作業的權限"_s;
+    QTest::newRow("new_books_no_book_right")
+        << 0 << true << true << privWith(2, u'N') << O::Refused << warning << u"無權查詢書籍資料"_s;
+    QTest::newRow("purchases_no_receipt_right")
+        << 2 << true << true << privWith(9, u'N') << O::Refused << info << u"無進貨單作業的權限"_s;
+    QTest::newRow("sales_no_shipment_right")
+        << 3 << true << true << privWith(10, u'N') << O::Refused << info << u"無出貨單作業的權限"_s;
+    QTest::newRow("idle_no_customer_right")
+        << 5 << true << true << privWith(1, u'N') << O::Refused << warning << u"無權查詢客戶資料"_s;
+    QTest::newRow("idle_no_shipment_right")
+        << 5 << true << true << privWith(10, u'N') << O::Refused << info << u"無出貨單作業的權限"_s;
 }
 
 void TestRankings::refusals()

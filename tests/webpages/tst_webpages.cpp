@@ -3,8 +3,8 @@
 
 #include <QComboBox>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtTest>
@@ -16,7 +16,7 @@
 #include "widgets/TEnglishDate.h"
 
 /// The messages shown, in one line so that a failure names them.
-#define COMPARE_MESSAGES(window, expected) \
+#define COMPARE_MESSAGES(window, expected)                                                         \
     QCOMPARE((window).messages.texts().join(u'|'), QStringList(expected).join(u'|'))
 
 namespace {
@@ -54,7 +54,8 @@ QList<QStringList> pageRows(const QString& page)
 
 struct PageWindow : WindowFixture<TChartFrm>
 {
-    explicit PageWindow(Backend backend = Backend::Sqlite) : WindowFixture(backend), docs(env, backend)
+    explicit PageWindow(Backend backend = Backend::Sqlite)
+        : WindowFixture(backend), docs(env, backend)
     {
         child<TEnglishDate>(u"EnglishDate1"_s)->setDate(RankingDocuments::from());
         child<TEnglishDate>(u"EnglishDate2"_s)->setDate(RankingDocuments::to());
@@ -64,7 +65,10 @@ struct PageWindow : WindowFixture<TChartFrm>
         child<QComboBox>(u"ComboBox1"_s)->setCurrentIndex(kind);
         click(u"FindBitBtn"_s);
     }
-    QString pagePath(const QString& name) const { return QDir(output.path()).filePath(u"HTML/"_s + name); }
+    QString pagePath(const QString& name) const
+    {
+        return QDir(output.path()).filePath(u"HTML/"_s + name);
+    }
     QByteArray pageBytes(const QString& name) const
     {
         QFile f(pagePath(name));
