@@ -39,13 +39,6 @@ public:
         else
             QSpinBox::fixup(input);
     }
-    /// Takes in the text typed so far, as leaving the field would.
-    void settle()
-    {
-        if (cleanText().trimmed().isEmpty())
-            setValue(m_emptyValue);
-        interpretText();
-    }
 
 private:
     int m_emptyValue;
@@ -55,11 +48,6 @@ private:
 QDate dateOf(const TEnglishDate* field)
 {
     return field->text().startsWith(u' ') ? QDate() : field->date();
-}
-
-WholeNumberSpin* spin(QSpinBox* box)
-{
-    return static_cast<WholeNumberSpin*>(box);
 }
 
 } // namespace
@@ -212,8 +200,9 @@ void TChartFrm::closeEvent(QCloseEvent* event)
 
 Rankings::Criteria TChartFrm::criteria()
 {
-    spin(m_top)->settle();
-    spin(m_threshold)->settle();
+    // The text typed so far counts, as when the field is left (an empty one its default).
+    m_top->interpretText();
+    m_threshold->interpretText();
     Rankings::Criteria c;
     c.kind = m_kind->currentIndex();
     c.rankBy = m_byPartners->isChecked() ? Rankings::RankBy::Partners : Rankings::RankBy::Books;
