@@ -72,13 +72,16 @@ QString periodCondition(bool oneArea)
                    : u"h.EDate >= ? AND h.EDate < ?"_s;
 }
 
-/// The lines of one source as (Code, Qty, NTPrice), signed.
-QString sourceSelect(const Source& s, const QString& code, bool oneArea)
+/// The lines of one source as (Code, Qty, NTPrice), signed; without NTPrice when only the
+/// copies count (the amount is rounded line by line, which is not free).
+QString sourceSelect(const Source& s, const QString& code, bool oneArea, bool withAmount = true)
 {
     const QString minus = s.sign < 0 ? u"-"_s : QString();
-    return u"SELECT %1 AS Code, %2d.Qty AS Qty, %2Round(d.UnSum*d.rate,0) AS NTPrice "
-           "FROM %3 h INNER JOIN %4 d ON h.SArea = d.SArea AND h.PNo = d.PNo WHERE %5%6"_s.arg(
-               code, minus, s.header, s.lines,
+    const QString amount =
+        withAmount ? u", %1Round(d.UnSum*d.rate,0) AS NTPrice"_s.arg(minus) : QString();
+    return u"SELECT %1 AS Code, %2d.Qty AS Qty%3 FROM %4 h INNER JOIN %5 d ON h.SArea = d.SArea "
+           "AND h.PNo = d.PNo WHERE %6%7"_s.arg(
+               code, minus, amount, s.header, s.lines,
                s.completedOnly ? u"h.EComplete = 1 AND "_s : QString(), periodCondition(oneArea));
 }
 
@@ -150,8 +153,8 @@ Statement idleCustomers(Backend backend, const Criteria& c, const QString& area)
     s.sql = u"SELECT c.CustNo, c.CustName, COALESCE(SUM(a.Qty), 0) AS Qty, 0 AS NTPrice "
             "FROM Customer c LEFT JOIN (%1 UNION ALL %2) a ON a.Code = c.CustNo "
             "GROUP BY c.CustNo, c.CustName HAVING COALESCE(SUM(a.Qty), 0) = 0 ORDER BY %3"_s.arg(
-                sourceSelect(shipments, shipments.partner, !area.isEmpty()),
-                sourceSelect(counter, counter.partner, !area.isEmpty()),
+                sourceSelect(shipments, shipments.partner, !area.isEmpty(), false),
+                sourceSelect(counter, counter.partner, !area.isEmpty(), false),
                 ordered(backend, u"c.CustNo"_s));
     s.values << periodValues(backend, c, area) << periodValues(backend, c, area);
     s.columns = {u"客戶編號"_s, u"客戶名稱"_s, u"冊數"_s, u"台幣金額"_s};
@@ -194,15 +197,11 @@ bool permitted(const TMainDM& dm, int kind)
     return true;
 }
 
-/// A value as the grid shows it: totals as whole numbers on both backends (PostgreSQL hands a
-/// NUMERIC over as text, SQLite a rounded amount as a double).
-QVariant shown(const QVariant& value, bool number)
+/// A total as the grid shows it, a whole number on both backends (PostgreSQL hands a NUMERIC
+/// over as text, SQLite a rounded amount as a double); none counts 0.
+QVariant total(const QVariant& value)
 {
-    if (value.isNull())
-        return number ? QVariant(qlonglong(0)) : QVariant();
-    if (number)
-        return qlonglong(std::llround(value.toDouble()));
-    return value.toString();
+    return value.isNull() ? qlonglong(0) : qlonglong(std::llround(value.toDouble()));
 }
 
 } // namespace
@@ -267,11 +266,11 @@ Outcome Select(TMainDM& dm, const Criteria& criteria, Table* table)
         QVariantList row;
         row.reserve(4);
         for (int i = 0; i < 4; ++i)
-            row << shown(q->value(i), numbers && i >= 2);
-        result.rows << row;
+            row << (numbers && i >= 2 ? total(q->value(i)) : q->value(i));
+        result.rows.append(std::move(row));
     }
     q->finish();
-    *table = result;
+    *table = std::move(result);
     return Outcome::Listed;
 }
 
