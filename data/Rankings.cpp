@@ -41,7 +41,7 @@ const QList<Source>& purchases()
 
 const QList<Source>& sales()
 {
-    // A counter sale is never completed and always counts; its customer is on the line.
+    // Counter sales count whether completed or not; their customer is on the line.
     static const QList<Source> s{{u"ExportM"_s, u"ExpDetail"_s, u"h.CustNo"_s, 1, true},
                                  {u"ExpRet"_s, u"ERDetail"_s, u"h.CustNo"_s, -1, true},
                                  {u"CounterM"_s, u"CountDetail"_s, u"d.CustNo"_s, 1, false}};
@@ -65,7 +65,7 @@ QVariantList periodValues(Backend backend, const Criteria& c, const QString& are
 }
 
 /// Whole days from the start of the first to before the start of the day after the last, so that
-/// the (SArea, EDate) index serves and a time of day never drops a document.
+/// a time of day never drops a document and the (SArea, EDate) index serves one branch's period.
 QString periodCondition(bool oneArea)
 {
     return oneArea ? u"h.EDate >= ? AND h.EDate < ? AND h.SArea = ?"_s
