@@ -22,17 +22,13 @@ namespace {
 
 const QString Failed = u"無法產生相關網頁，請檢查查詢條件"_s;
 
-QString escaped(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
-
 QString cell(const QVariant& value)
 {
     if (value.isNull())
         return u"<td></td>"_s;
     const bool number = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int;
-    return (number ? u"<td class=\"num\">"_s : u"<td>"_s) + escaped(value.toString()) + u"</td>"_s;
+    return (number ? u"<td class=\"num\">"_s : u"<td>"_s) + value.toString().toHtmlEscaped() +
+           u"</td>"_s;
 }
 
 /// A template saved in UTF-8 is read as such; anything else is taken as Big5, the code page
@@ -73,7 +69,7 @@ QString fill(const QString& templateText, const Rankings::Table& table)
         return {};
     QString rows = u"<tr>"_s;
     for (const QString& title : table.columns)
-        rows += u"<th>"_s + escaped(title) + u"</th>"_s;
+        rows += u"<th>"_s + title.toHtmlEscaped() + u"</th>"_s;
     rows += u"</tr>\n"_s;
     for (const QVariantList& row : table.rows) {
         rows += u"<tr>"_s;
