@@ -20,6 +20,7 @@
 #include "master/TRateFrm.h"
 #include "master/TVendorFrm.h"
 #include "queries/TBkMenuFrm.h"
+#include "queries/TChartFrm.h"
 #include "queries/TCompFrm.h"
 #include "queries/TVoucherFrm.h"
 #include "settlement/TCounterFrm.h"
@@ -55,6 +56,7 @@ TWindowRegistry TWindowRegistry::programWindows()
     registry.addStarted<TVoucherFrm>(QStringLiteral("VoucherItem"));
     registry.addStarted<TCompFrm>(QStringLiteral("CompItem"));
     registry.addStarted<TBkMenuFrm>(QStringLiteral("N1"));
+    registry.addStarted<TChartFrm>(QStringLiteral("HTMLItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TAccMrgFrm(ctx.mainDM, parent);
     });

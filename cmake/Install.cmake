@@ -4,7 +4,7 @@ install(TARGETS heyu-stock heyu-db RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(DIRECTORY ${HEYU_REPORT_OUTPUT_DIR}/ DESTINATION ${HEYU_INSTALL_DATADIR}/Report
     FILES_MATCHING PATTERN "*.dotx" PATTERN "*.xltx")
-# The ranking pages' templates, once the window that fills them has some.
+# The ranking pages' templates (產生網頁), read beside the forms.
 if(EXISTS ${PROJECT_SOURCE_DIR}/reports/HtmlTemplete)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/reports/HtmlTemplete/
         DESTINATION ${HEYU_INSTALL_DATADIR}/HtmlTemplete)

@@ -27,6 +27,7 @@ tree=(
     bin/heyu-db
     share/heyu-stock/Report/ExportL.dotx
     share/heyu-stock/Report/CustReport.dotx
+    share/heyu-stock/HtmlTemplete/ExpQtyTemplete.htm
     share/applications/heyu-stock.desktop
     share/icons/hicolor/scalable/apps/heyu-stock.svg
     share/icons/hicolor/48x48/apps/heyu-stock.png
