@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 #include "data/DataFolder.h"
 #include "data/DbConfig.h"
 #include "data/TDialogs.h"
+#include "data/WholeFile.h"
 #include "tools/DbAdmin.h"
 
 namespace {
@@ -24,17 +24,8 @@ const QString FolderKey = QStringLiteral("workspace/folder");
 bool writeIni(const QString& path, const QString& lineOne, const QString& lineTwo,
               QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        *error = file.errorString();
-        return false;
-    }
-    file.write((lineOne + QLatin1Char('\n') + lineTwo + QLatin1Char('\n')).toUtf8());
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WholeFile::write(path, (lineOne + QLatin1Char('\n') + lineTwo + QLatin1Char('\n')).toUtf8(),
+                            error);
 }
 
 } // namespace

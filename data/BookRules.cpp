@@ -1,7 +1,6 @@
 #include "data/BookRules.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 #include "data/BookIdentifier.h"
@@ -10,6 +9,7 @@
 #include "data/Schema.h"
 #include "data/SearchCondition.h"
 #include "data/TDialogs.h"
+#include "data/WholeFile.h"
 #include "data/dataset/TDataSet.h"
 
 namespace BookRules {
@@ -189,9 +189,8 @@ QString WriteSheet(TDataSet& book)
     QStringEncoder encoder(QStringEncoder::System);
     const QByteArray bytes = encoder.encode(text);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        TDialogs::error(file.errorString());
+    if (!WholeFile::write(path, bytes, &error)) {
+        TDialogs::error(error);
         return {};
     }
     const QString shown = QDir::toNativeSeparators(path);

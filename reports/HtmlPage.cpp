@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include "data/Big5.h"
 #include "data/DataFolder.h"
 #include "data/TDialogs.h"
+#include "data/WholeFile.h"
 #include "reports/TemplateFolders.h"
 
 using namespace Qt::StringLiterals;
@@ -122,11 +122,7 @@ QString Publish(const Rankings::Table& table)
     }
     const QString path = QDir(folder).absoluteFilePath(kind.pageName);
     const QByteArray bytes = toBig5(page);
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered one
-    // would let commit() rename a cut page over the old one and report success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!WholeFile::write(path, bytes)) {
         TDialogs::warning(Failed);
         return {};
     }

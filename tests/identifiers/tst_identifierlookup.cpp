@@ -2,13 +2,13 @@
 
 #include <QtTest>
 
+#include "../support/AdminRun.h"
 #include "../support/DemoEnv.h"
 #include "../support/MessageRecorder.h"
 #include "../support/TestDb.h"
 #include "data/Schema.h"
 #include "data/TMainDM.h"
 #include "data/dataset/TDataSet.h"
-#include "tools/DbAdmin.h"
 
 namespace {
 
@@ -58,24 +58,6 @@ struct Env : DemoEnv
                save(QStringLiteral("ID0004"), QString(), QStringLiteral("HY-778"));
     }
 };
-
-struct AdminRun
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-AdminRun admin(const QStringList& args)
-{
-    AdminRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.status = DbAdmin::run(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
 
 } // namespace
 

@@ -5,32 +5,14 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include "../support/AdminRun.h"
 #include "../support/TestDb.h"
 #include "data/Connection.h"
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
 #include "data/procedures/Procedures.h"
-#include "tools/DbAdmin.h"
 
 namespace {
-
-struct AdminRun
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-AdminRun admin(const QStringList& args)
-{
-    AdminRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.status = DbAdmin::run(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
 
 QStringList columnsOf(Connection& con, const QString& relation)
 {

@@ -1,0 +1,18 @@
+#include "data/WholeFile.h"
+
+#include <QSaveFile>
+
+namespace WholeFile {
+
+bool write(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+        file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+} // namespace WholeFile
