@@ -5,6 +5,7 @@
 #include "data/BookIdentifier.h"
 #include "data/OnixImport.h"
 #include "data/Schema.h"
+#include "tools/DbAdmin.h"
 
 using Kind = OnixImport::Kind;
 
@@ -94,6 +95,8 @@ private slots:
     void failedBatchKeepsEarlierBatches_data() { TestDb::addBackendRows(); }
     void failedBatchKeepsEarlierBatches();
     void refusesBadOptions();
+    void command_data() { TestDb::addBackendRows(); }
+    void command();
 };
 
 void TestOnixImport::importsCatalogue()
@@ -243,6 +246,43 @@ void TestOnixImport::refusesBadOptions()
                  qPrintable(import.errorString()));
     }
     QCOMPARE(env.books(), 2);
+}
+
+void TestOnixImport::command()
+{
+    QFETCH(Backend, backend);
+    Env env(backend);
+    const auto run = [&env](const QStringList& options, QString* output) {
+        QString errors;
+        QTextStream out(output);
+        QTextStream err(&errors);
+        const int status = DbAdmin::run(QStringList{QStringLiteral("import-onix"),
+                                                    fixture(QStringLiteral("catalogue.xml"))} +
+                                            options + env.db->heyuDbTarget(),
+                                        out, err);
+        *output += errors;
+        return status;
+    };
+    // The currency is the one the supplier's books are priced in (US, from B0001).
+    const QStringList options = {QStringLiteral("--supplier"), QStringLiteral("V001"),
+                                 QStringLiteral("--prefix"), QStringLiteral("OX")};
+    QString output;
+    QCOMPARE(run(options + QStringList{QStringLiteral("--dry-run")}, &output), 0);
+    QVERIFY2(output.contains(QStringLiteral("dry run, nothing written: 4 new, 1 updated, 0 "
+                                            "unchanged, 2 refused, 1 delete notices")),
+             qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("too-long 9789570000047 refused: BookName")),
+             qPrintable(output));
+    QCOMPARE(env.books(), 2);
+
+    output.clear();
+    QCOMPARE(run(options, &output), 0);
+    QVERIFY2(output.contains(QStringLiteral("4 new, 1 updated")), qPrintable(output));
+    QCOMPARE(env.books(), 6);
+
+    output.clear();
+    QCOMPARE(run({QStringLiteral("--supplier"), QStringLiteral("V001")}, &output), 2);
+    QVERIFY2(output.contains(QStringLiteral("--prefix")), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(TestOnixImport)
