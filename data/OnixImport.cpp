@@ -126,15 +126,71 @@ bool OnixImport::checkOptions()
     return true;
 }
 
+bool OnixImport::readSubjectMap(Connection& connection, QList<SubjectMapping>* rows,
+                                QString* error)
+{
+    QSqlQuery q(connection.database());
+    if (!q.exec(u"SELECT Scheme, Code, ClsNo FROM SubjectCls ORDER BY Scheme, Code"_s)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    while (q.next())
+        *rows << SubjectMapping{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                                q.value(2).toString().trimmed()};
+    return true;
+}
+
+bool OnixImport::saveSubjectMap(Connection& connection, const QList<SubjectMapping>& rows,
+                                QString* error)
+{
+    if (!connection.open()) {
+        *error = connection.lastErrorText();
+        return false;
+    }
+    TransactionGuard guard(connection);
+    QSqlQuery q(connection.database());
+    if (!guard.begin() || !q.exec(u"DELETE FROM SubjectCls"_s)) {
+        *error = q.lastError().isValid() ? q.lastError().text() : connection.lastErrorText();
+        return false;
+    }
+    static const QStringList schemes = {u"BISAC"_s, u"BIC"_s, u"THEMA"_s};
+    for (const SubjectMapping& row : rows) {
+        const QString scheme = row.scheme.trimmed().toUpper();
+        const QString code = row.code.trimmed().toUpper();
+        const QString clsNo = row.clsNo.trimmed().toUpper();
+        if (!schemes.contains(scheme) || code.isEmpty() || clsNo.isEmpty()) {
+            *error = u"主題對照須有分類法（BISAC、BIC、THEMA）、代碼與科目：%1 %2 %3"_s.arg(
+                row.scheme, row.code, row.clsNo);
+            return false;
+        }
+        if (Big5::byteLength(code) > Schema::table(u"SubjectCls"_s)->column(u"Code"_s)->size) {
+            *error = u"主題代碼過長：%1"_s.arg(code);
+            return false;
+        }
+        QSqlQuery* insert = connection.execPrepared(
+            u"INSERT INTO SubjectCls (Scheme, Code, ClsNo) VALUES (?, ?, ?)"_s,
+            {scheme, code, clsNo});
+        if (!insert) {
+            *error = u"主題對照 %1 %2 → %3 無法存檔（科目不存在或重複）"_s.arg(scheme, code, clsNo);
+            return false;
+        }
+        insert->finish();
+    }
+    if (!guard.commit()) {
+        *error = connection.lastErrorText();
+        return false;
+    }
+    return true;
+}
+
 bool OnixImport::loadSubjectMap()
 {
-    QSqlQuery q(m_con.database());
-    if (!q.exec(u"SELECT Scheme, Code, ClsNo FROM SubjectCls"_s))
-        return fail(q.lastError().text());
-    while (q.next())
-        m_subjects.insert(q.value(0).toString().trimmed().toUpper() + u':' +
-                              q.value(1).toString().trimmed().toUpper(),
-                          q.value(2).toString());
+    QList<SubjectMapping> rows;
+    QString error;
+    if (!readSubjectMap(m_con, &rows, &error))
+        return fail(error);
+    for (const SubjectMapping& row : std::as_const(rows))
+        m_subjects.insert(row.scheme.toUpper() + u':' + row.code.toUpper(), row.clsNo);
     return true;
 }
 

@@ -86,6 +86,19 @@ public:
     /// The foreign currency most of the supplier's books are priced in, empty when none.
     static QString supplierCurrency(Connection& connection, const QString& supplier);
 
+    /// One row of the subject-code table staff keep (`SubjectCls`).
+    struct SubjectMapping
+    {
+        QString scheme; ///< BISAC, BIC or THEMA
+        QString code;   ///< a code, or the beginning of the codes it maps
+        QString clsNo;
+    };
+    static bool readSubjectMap(Connection& connection, QList<SubjectMapping>* rows,
+                               QString* error);
+    /// Replaces the table in one transaction; a class that does not exist refuses it all.
+    static bool saveSubjectMap(Connection& connection, const QList<SubjectMapping>& rows,
+                               QString* error);
+
 private:
     struct Book;
     bool checkOptions();
