@@ -4,6 +4,7 @@
 #include "../support/TestDb.h"
 #include "data/BookIdentifier.h"
 #include "data/OnixImport.h"
+#include "data/Privileges.h"
 #include "data/Schema.h"
 #include "tools/DbAdmin.h"
 
@@ -95,6 +96,8 @@ private slots:
     void failedBatchKeepsEarlierBatches_data() { TestDb::addBackendRows(); }
     void failedBatchKeepsEarlierBatches();
     void refusesBadOptions();
+    void menuItemFollowsTheBookRight_data();
+    void menuItemFollowsTheBookRight();
     void command_data() { TestDb::addBackendRows(); }
     void command();
 };
@@ -246,6 +249,24 @@ void TestOnixImport::refusesBadOptions()
                  qPrintable(import.errorString()));
     }
     QCOMPARE(env.books(), 2);
+}
+
+void TestOnixImport::menuItemFollowsTheBookRight_data()
+{
+    QTest::addColumn<QString>("priv");
+    QTest::addColumn<bool>("disabled");
+    QTest::newRow("clerk_books_browse_only") << "0000000000000000" << true;
+    QTest::newRow("clerk_books_denied") << "00N0000000000000" << true;
+    QTest::newRow("clerk_books_written") << "0070000000000000" << false;
+}
+
+void TestOnixImport::menuItemFollowsTheBookRight()
+{
+    QFETCH(QString, priv);
+    QFETCH(bool, disabled);
+    QCOMPARE(Privileges::effects(Privileges::HeadOffice, priv)
+                 .disabledItems.contains(QStringLiteral("OnixItem")),
+             disabled);
 }
 
 void TestOnixImport::command()
