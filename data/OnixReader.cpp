@@ -10,65 +10,117 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Short tags of the elements we read, by the lower-case reference tag they stand for. Composites
-/// are named alike in both forms (`<Product>`, `<product>`), so lower case is the common name.
-const QHash<QString, QString>& shortTags()
+/// The elements we read. Anything else is Other: passed through, its children still read.
+enum class Tag {
+    Other, Product, DefaultCurrencyCode,
+    // composites
+    ProductIdentifier, TitleDetail, Title, TitleElement, Contributor, Subject, Publisher,
+    PublishingDate, Price, DescriptiveDetail, PublishingDetail,
+    // composites about other products or parts: skipped whole
+    Foreign,
+    // values
+    RecordReference, NotificationType, ProductIDType, IDValue, Isbn, Ean13, TitleType,
+    TitleElementLevel, TitleText, TitlePrefix, TitleWithoutPrefix, Subtitle, DistinctiveTitle,
+    SequenceNumber, ContributorRole, PersonName, PersonNameInverted, NamesBeforeKey, KeyNames,
+    CorporateName, SubjectSchemeIdentifier, SubjectCode, BasicMainSubject, BicMainSubject,
+    PublishingRole, PublisherName, PublishingDateRole, Date, PublicationDate, PriceType,
+    PriceTypeCode, PriceAmount, CurrencyCode
+};
+
+/// Every element by its reference and its short tag. Keys view static literals, so a name is
+/// looked up straight from the reader without a copy.
+const QHash<QStringView, Tag>& tags()
 {
-    static const QHash<QString, QString> tags = {
-        {u"a001"_s, u"recordreference"_s},
-        {u"a002"_s, u"notificationtype"_s},
-        {u"b221"_s, u"productidtype"_s},
-        {u"b244"_s, u"idvalue"_s},
-        {u"b004"_s, u"isbn"_s},
-        {u"b005"_s, u"ean13"_s},
-        {u"b202"_s, u"titletype"_s},
-        {u"x409"_s, u"titleelementlevel"_s},
-        {u"b203"_s, u"titletext"_s},
-        {u"b030"_s, u"titleprefix"_s},
-        {u"b031"_s, u"titlewithoutprefix"_s},
-        {u"b029"_s, u"subtitle"_s},
-        {u"b028"_s, u"distinctivetitle"_s},
-        {u"b034"_s, u"sequencenumber"_s},
-        {u"b035"_s, u"contributorrole"_s},
-        {u"b036"_s, u"personname"_s},
-        {u"b037"_s, u"personnameinverted"_s},
-        {u"b039"_s, u"namesbeforekey"_s},
-        {u"b040"_s, u"keynames"_s},
-        {u"b047"_s, u"corporatename"_s},
-        {u"b067"_s, u"subjectschemeidentifier"_s},
-        {u"b069"_s, u"subjectcode"_s},
-        {u"b064"_s, u"basicmainsubject"_s},
-        {u"b065"_s, u"bicmainsubject"_s},
-        {u"b291"_s, u"publishingrole"_s},
-        {u"b081"_s, u"publishername"_s},
-        {u"x448"_s, u"publishingdaterole"_s},
-        {u"b306"_s, u"date"_s},
-        {u"b003"_s, u"publicationdate"_s},
-        {u"x462"_s, u"pricetype"_s},
-        {u"j148"_s, u"pricetypecode"_s},
-        {u"j151"_s, u"priceamount"_s},
-        {u"j152"_s, u"currencycode"_s},
-        {u"m186"_s, u"defaultcurrencycode"_s},
-    };
-    return tags;
+    static const QHash<QStringView, Tag> all = [] {
+        struct Name
+        {
+            const char16_t* reference;
+            const char16_t* shortTag;
+            Tag tag;
+        };
+        static const Name names[] = {
+            {u"Product", u"product", Tag::Product},
+            {u"DefaultCurrencyCode", u"m186", Tag::DefaultCurrencyCode},
+            {u"ProductIdentifier", u"productidentifier", Tag::ProductIdentifier},
+            {u"TitleDetail", u"titledetail", Tag::TitleDetail},
+            {u"Title", u"title", Tag::Title},
+            {u"TitleElement", u"titleelement", Tag::TitleElement},
+            {u"Contributor", u"contributor", Tag::Contributor},
+            {u"Subject", u"subject", Tag::Subject},
+            {u"Publisher", u"publisher", Tag::Publisher},
+            {u"PublishingDate", u"publishingdate", Tag::PublishingDate},
+            {u"Price", u"price", Tag::Price},
+            {u"DescriptiveDetail", u"descriptivedetail", Tag::DescriptiveDetail},
+            {u"PublishingDetail", u"publishingdetail", Tag::PublishingDetail},
+            {u"Collection", u"collection", Tag::Foreign},
+            {u"RelatedMaterial", u"relatedmaterial", Tag::Foreign},
+            {u"RelatedProduct", u"relatedproduct", Tag::Foreign},
+            {u"RelatedWork", u"relatedwork", Tag::Foreign},
+            {u"ContentDetail", u"contentdetail", Tag::Foreign},
+            {u"ProductPart", u"productpart", Tag::Foreign},
+            {u"Set", u"set", Tag::Foreign},
+            {u"Series", u"series", Tag::Foreign},
+            {u"ContainedItem", u"containeditem", Tag::Foreign},
+            {u"ComparisonProductPrice", u"comparisonproductprice", Tag::Foreign},
+            {u"RecordReference", u"a001", Tag::RecordReference},
+            {u"NotificationType", u"a002", Tag::NotificationType},
+            {u"ProductIDType", u"b221", Tag::ProductIDType},
+            {u"IDValue", u"b244", Tag::IDValue},
+            {u"ISBN", u"b004", Tag::Isbn},
+            {u"EAN13", u"b005", Tag::Ean13},
+            {u"TitleType", u"b202", Tag::TitleType},
+            {u"TitleElementLevel", u"x409", Tag::TitleElementLevel},
+            {u"TitleText", u"b203", Tag::TitleText},
+            {u"TitlePrefix", u"b030", Tag::TitlePrefix},
+            {u"TitleWithoutPrefix", u"b031", Tag::TitleWithoutPrefix},
+            {u"Subtitle", u"b029", Tag::Subtitle},
+            {u"DistinctiveTitle", u"b028", Tag::DistinctiveTitle},
+            {u"SequenceNumber", u"b034", Tag::SequenceNumber},
+            {u"ContributorRole", u"b035", Tag::ContributorRole},
+            {u"PersonName", u"b036", Tag::PersonName},
+            {u"PersonNameInverted", u"b037", Tag::PersonNameInverted},
+            {u"NamesBeforeKey", u"b039", Tag::NamesBeforeKey},
+            {u"KeyNames", u"b040", Tag::KeyNames},
+            {u"CorporateName", u"b047", Tag::CorporateName},
+            {u"SubjectSchemeIdentifier", u"b067", Tag::SubjectSchemeIdentifier},
+            {u"SubjectCode", u"b069", Tag::SubjectCode},
+            {u"BASICMainSubject", u"b064", Tag::BasicMainSubject},
+            {u"BICMainSubject", u"b065", Tag::BicMainSubject},
+            {u"PublishingRole", u"b291", Tag::PublishingRole},
+            {u"PublisherName", u"b081", Tag::PublisherName},
+            {u"PublishingDateRole", u"x448", Tag::PublishingDateRole},
+            {u"Date", u"b306", Tag::Date},
+            {u"PublicationDate", u"b003", Tag::PublicationDate},
+            {u"PriceType", u"x462", Tag::PriceType},
+            {u"PriceTypeCode", u"j148", Tag::PriceTypeCode},
+            {u"PriceAmount", u"j151", Tag::PriceAmount},
+            {u"CurrencyCode", u"j152", Tag::CurrencyCode},
+        };
+        QHash<QStringView, Tag> hash;
+        for (const Name& n : names) {
+            hash.insert(QStringView(n.reference), n.tag);
+            hash.insert(QStringView(n.shortTag), n.tag);
+        }
+        return hash;
+    }();
+    return all;
 }
 
-QString tagName(const QXmlStreamReader& xml)
+Tag tagOf(const QXmlStreamReader& xml)
 {
-    const QString name = xml.name().toString();
-    return shortTags().value(name, name.toLower());
+    return tags().value(xml.name(), Tag::Other);
 }
 
-/// Composites describing other products or parts: their identifiers, titles and contributors
-/// are not the product's own.
-bool isForeignComposite(const QString& tag)
+/// A composite whose values are gathered until its end tag. A title element is not one: its
+/// values belong to the title around it.
+bool isComposite(Tag tag)
 {
-    static const QStringList tags = {
-        u"collection"_s,  u"relatedmaterial"_s,        u"relatedproduct"_s, u"contentdetail"_s,
-        u"productpart"_s, u"set"_s,                    u"series"_s,         u"containeditem"_s,
-        u"relatedwork"_s, u"comparisonproductprice"_s,
-    };
-    return tags.contains(tag);
+    return tag >= Tag::ProductIdentifier && tag <= Tag::Price && tag != Tag::TitleElement;
+}
+
+bool isValue(Tag tag)
+{
+    return tag >= Tag::RecordReference;
 }
 
 /// The release a root element, its namespace or the document type names, empty when none does.
@@ -215,8 +267,8 @@ bool OnixReader::readProduct(OnixProduct* product)
     while (!m_xml.atEnd()) {
         if (m_xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        const QString tag = tagName(m_xml);
-        if (tag == u"product"_s) {
+        const Tag tag = tagOf(m_xml);
+        if (tag == Tag::Product) {
             *product = OnixProduct();
             product->line = m_xml.lineNumber();
             readProductBody(product);
@@ -224,7 +276,7 @@ bool OnixReader::readProduct(OnixProduct* product)
                 break;
             return true;
         }
-        if (tag == u"defaultcurrencycode"_s)
+        if (tag == Tag::DefaultCurrencyCode)
             m_defaultCurrency = m_xml.readElementText().trimmed();
     }
     m_finished = true;
@@ -235,7 +287,7 @@ bool OnixReader::readProduct(OnixProduct* product)
 
 void OnixReader::readProductBody(OnixProduct* product)
 {
-    QStringList path; // composites open inside the product, innermost last
+    QList<Tag> path; // elements open inside the product, innermost last
     Composite c;
     QList<Contributor> contributors;
     bool titleTaken = false;
@@ -245,10 +297,10 @@ void OnixReader::readProductBody(OnixProduct* product)
         if (token == QXmlStreamReader::EndElement) {
             if (path.isEmpty())
                 break; // the product's own end tag
-            const QString ended = path.takeLast();
-            if (ended == u"productidentifier"_s) {
+            const Tag ended = path.takeLast();
+            if (ended == Tag::ProductIdentifier) {
                 setIdentifier(product, c.type, c.value);
-            } else if (ended == u"titledetail"_s || ended == u"title"_s) {
+            } else if (ended == Tag::TitleDetail || ended == Tag::Title) {
                 // The distinctive title (type 01, or untyped) of the product itself.
                 const QString text = c.value.isEmpty() && !c.withoutPrefix.isEmpty()
                                          ? (c.prefix.isEmpty() ? c.withoutPrefix
@@ -259,20 +311,20 @@ void OnixReader::readProductBody(OnixProduct* product)
                     product->subtitle = c.subtitle;
                     titleTaken = true;
                 }
-            } else if (ended == u"contributor"_s) {
+            } else if (ended == Tag::Contributor) {
                 const QString name = contributorName(c);
                 if (!name.isEmpty())
                     contributors << Contributor{c.sequence, int(contributors.size()),
                                                 c.type.startsWith(u"A01"_s), name};
-            } else if (ended == u"subject"_s) {
+            } else if (ended == Tag::Subject) {
                 addSubject(product, c.type, c.value);
-            } else if (ended == u"publisher"_s) {
+            } else if (ended == Tag::Publisher) {
                 if (product->publisher.isEmpty() && (c.type.isEmpty() || c.type == u"01"_s))
                     product->publisher = c.value;
-            } else if (ended == u"publishingdate"_s) {
+            } else if (ended == Tag::PublishingDate) {
                 if (c.type == u"01"_s && c.value.size() >= 4)
                     product->year = c.value.left(4).toInt();
-            } else if (ended == u"price"_s) {
+            } else if (ended == Tag::Price) {
                 if (!c.amount.isEmpty())
                     product->prices << OnixProduct::Price{
                         c.type, c.amount, c.currency.isEmpty() ? m_defaultCurrency : c.currency};
@@ -282,44 +334,15 @@ void OnixReader::readProductBody(OnixProduct* product)
         if (token != QXmlStreamReader::StartElement)
             continue;
 
-        const QString tag = tagName(m_xml);
-        if (isForeignComposite(tag)) {
+        const Tag tag = tagOf(m_xml);
+        if (tag == Tag::Foreign) {
             m_xml.skipCurrentElement();
             continue;
         }
-        const QString parent = path.isEmpty() ? QString() : path.last();
-        // A title element lives inside its title composite: its fields belong to that title.
-        static const QStringList composites = {
-            u"productidentifier"_s, u"titledetail"_s, u"title"_s,          u"contributor"_s,
-            u"subject"_s,           u"publisher"_s,   u"publishingdate"_s, u"price"_s};
-        if (composites.contains(tag)) {
+        const Tag parent = path.isEmpty() ? Tag::Product : path.last();
+        if (isComposite(tag))
             c = Composite();
-            path << tag;
-            continue;
-        }
-        if (tag == u"titleelement"_s) {
-            path << tag;
-            continue;
-        }
-        static const QStringList leaves = {
-            u"recordreference"_s,    u"notificationtype"_s,
-            u"productidtype"_s,      u"idvalue"_s,
-            u"isbn"_s,               u"ean13"_s,
-            u"titletype"_s,          u"titleelementlevel"_s,
-            u"titletext"_s,          u"titleprefix"_s,
-            u"titlewithoutprefix"_s, u"subtitle"_s,
-            u"distinctivetitle"_s,   u"sequencenumber"_s,
-            u"contributorrole"_s,    u"personname"_s,
-            u"personnameinverted"_s, u"namesbeforekey"_s,
-            u"keynames"_s,           u"corporatename"_s,
-            u"subjectschemeidentifier"_s, u"subjectcode"_s,
-            u"basicmainsubject"_s,   u"bicmainsubject"_s,
-            u"publishingrole"_s,     u"publishername"_s,
-            u"publishingdaterole"_s, u"date"_s,
-            u"publicationdate"_s,    u"pricetype"_s,
-            u"pricetypecode"_s,      u"priceamount"_s,
-            u"currencycode"_s};
-        if (!leaves.contains(tag)) {
+        if (!isValue(tag)) {
             path << tag;
             continue;
         }
@@ -329,69 +352,69 @@ void OnixReader::readProductBody(OnixProduct* product)
 
         if (path.isEmpty()) {
             // Elements directly under the product (2.1 keeps several there).
-            if (tag == u"recordreference"_s)
+            if (tag == Tag::RecordReference)
                 product->reference = text;
-            else if (tag == u"notificationtype"_s)
+            else if (tag == Tag::NotificationType)
                 product->notification = text;
-            else if (tag == u"isbn"_s)
+            else if (tag == Tag::Isbn)
                 setIdentifier(product, u"02"_s, text);
-            else if (tag == u"ean13"_s)
+            else if (tag == Tag::Ean13)
                 setIdentifier(product, u"03"_s, text);
-            else if (tag == u"distinctivetitle"_s && product->title.isEmpty())
+            else if (tag == Tag::DistinctiveTitle && product->title.isEmpty())
                 product->title = text;
-            else if (tag == u"publishername"_s && product->publisher.isEmpty())
+            else if (tag == Tag::PublisherName && product->publisher.isEmpty())
                 product->publisher = text;
-            else if (tag == u"publicationdate"_s && text.size() >= 4)
+            else if (tag == Tag::PublicationDate && text.size() >= 4)
                 product->year = text.left(4).toInt();
-            else if (tag == u"basicmainsubject"_s)
+            else if (tag == Tag::BasicMainSubject)
                 addSubject(product, u"10"_s, text);
-            else if (tag == u"bicmainsubject"_s)
+            else if (tag == Tag::BicMainSubject)
                 addSubject(product, u"12"_s, text);
             continue;
         }
-        if (parent == u"descriptivedetail"_s || parent == u"publishingdetail"_s) {
-            if (tag == u"publicationdate"_s && text.size() >= 4)
+        if (parent == Tag::DescriptiveDetail || parent == Tag::PublishingDetail) {
+            if (tag == Tag::PublicationDate && text.size() >= 4)
                 product->year = text.left(4).toInt();
             continue;
         }
-        if (parent == u"titleelement"_s) {
+        if (parent == Tag::TitleElement) {
             // Only the product-level element (01) names the product; collection levels do not.
-            if (tag == u"titleelementlevel"_s)
+            if (tag == Tag::TitleElementLevel)
                 c.level = text;
             else if (!c.level.isEmpty() && c.level != u"01"_s)
                 continue;
         }
-        if (tag == u"productidtype"_s || tag == u"titletype"_s || tag == u"contributorrole"_s ||
-            tag == u"subjectschemeidentifier"_s || tag == u"publishingrole"_s ||
-            tag == u"publishingdaterole"_s || tag == u"pricetype"_s || tag == u"pricetypecode"_s) {
+        if (tag == Tag::ProductIDType || tag == Tag::TitleType || tag == Tag::ContributorRole ||
+            tag == Tag::SubjectSchemeIdentifier || tag == Tag::PublishingRole ||
+            tag == Tag::PublishingDateRole || tag == Tag::PriceType || tag == Tag::PriceTypeCode) {
             // A person with several roles is an author when any of them is.
-            if (tag == u"contributorrole"_s && c.type.startsWith(u"A01"_s))
+            if (tag == Tag::ContributorRole && c.type.startsWith(u"A01"_s))
                 continue;
             c.type = text;
-        } else if (tag == u"idvalue"_s || tag == u"titletext"_s || tag == u"subjectcode"_s ||
-                   tag == u"publishername"_s || (tag == u"date"_s && parent == u"publishingdate"_s)) {
+        } else if (tag == Tag::IDValue || tag == Tag::TitleText || tag == Tag::SubjectCode ||
+                   tag == Tag::PublisherName || (tag == Tag::Date && parent == Tag::PublishingDate)) {
             c.value = text;
-        } else if (tag == u"titleprefix"_s) {
+        } else if (tag == Tag::TitlePrefix) {
             c.prefix = text;
-        } else if (tag == u"titlewithoutprefix"_s) {
+        } else if (tag == Tag::TitleWithoutPrefix) {
             c.withoutPrefix = text;
-        } else if (tag == u"subtitle"_s) {
+        } else if (tag == Tag::Subtitle) {
             c.subtitle = text;
-        } else if (tag == u"sequencenumber"_s) {
+        } else if (tag == Tag::SequenceNumber) {
             c.sequence = text.toInt();
-        } else if (tag == u"personname"_s) {
+        } else if (tag == Tag::PersonName) {
             c.personName = text;
-        } else if (tag == u"personnameinverted"_s) {
+        } else if (tag == Tag::PersonNameInverted) {
             c.inverted = text;
-        } else if (tag == u"namesbeforekey"_s) {
+        } else if (tag == Tag::NamesBeforeKey) {
             c.beforeKey = text;
-        } else if (tag == u"keynames"_s) {
+        } else if (tag == Tag::KeyNames) {
             c.keyNames = text;
-        } else if (tag == u"corporatename"_s) {
+        } else if (tag == Tag::CorporateName) {
             c.corporateName = text;
-        } else if (tag == u"priceamount"_s) {
+        } else if (tag == Tag::PriceAmount) {
             c.amount = text;
-        } else if (tag == u"currencycode"_s) {
+        } else if (tag == Tag::CurrencyCode) {
             c.currency = text;
         }
     }
