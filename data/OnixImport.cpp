@@ -287,7 +287,10 @@ OnixImport::Outcome OnixImport::decide(const OnixProduct& product, Book* book)
         if (Big5::byteLength(full) <= columnSize(u"BookName"_s))
             name = full;
     }
-    const QString author = product.contributors.join(u"、"_s);
+    // The authors; a book without one is known by its first contributor (an editor).
+    const QString author = product.authors > 0
+                               ? product.contributors.mid(0, product.authors).join(u"、"_s)
+                               : product.contributors.value(0);
 
     QStringList notes;
     const OnixProduct::Price* price = product.priceIn(isoCurrency(m_options.currency));

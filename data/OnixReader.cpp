@@ -428,6 +428,8 @@ void OnixReader::readProductBody(OnixProduct* product)
                          const int sb = b.sequence > 0 ? b.sequence : INT_MAX;
                          return sa != sb ? sa < sb : a.order < b.order;
                      });
-    for (const Contributor& contributor : contributors)
+    for (const Contributor& contributor : contributors) {
         product->contributors << contributor.name;
+        product->authors += contributor.author ? 1 : 0;
+    }
 }

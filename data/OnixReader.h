@@ -32,6 +32,7 @@ struct OnixProduct
     QString title;
     QString subtitle;
     QStringList contributors; ///< names in their sequence, authors first
+    int authors = 0;          ///< how many of the contributors are authors
     QString publisher;
     int year = 0; ///< of publication, 0 when not given
     QList<Subject> subjects;

@@ -85,6 +85,7 @@ void TestOnixReader::everyFieldInEveryForm()
     // Written illustrator first and the authors out of order: authors first, by sequence.
     QCOMPARE(first.contributors,
              QStringList({"Wave, Tom", "Ann Shore", "Mei Lin"}));
+    QCOMPARE(first.authors, 2);
     QCOMPARE(first.publisher, QStringLiteral("Harbour Press"));
     QCOMPARE(first.year, 2026);
     QCOMPARE(subjectText(first), QStringLiteral("BISAC:POE000000 Thema:DCF BIC:DCF"));
