@@ -64,16 +64,6 @@ OnixImport::OnixImport(Connection& connection, Options options)
 
 OnixImport::~OnixImport() = default;
 
-QString OnixImport::bookCurrency(const QString& iso)
-{
-    const QString code = iso.trimmed().toUpper();
-    for (const auto& [book, standard] : currencyCodes()) {
-        if (standard == code)
-            return book;
-    }
-    return code;
-}
-
 QString OnixImport::isoCurrency(const QString& bookCurrency)
 {
     const QString code = bookCurrency.trimmed().toUpper();

@@ -80,8 +80,7 @@ public:
     QString errorString() const { return m_error; }
     const Totals& totals() const { return m_totals; }
 
-    /// The book currency code of an ISO 4217 code ("USD" is "US"), and back.
-    static QString bookCurrency(const QString& iso);
+    /// The ISO 4217 code of a book currency code ("US" is "USD").
     static QString isoCurrency(const QString& bookCurrency);
     /// The foreign currency most of the supplier's books are priced in, empty when none.
     static QString supplierCurrency(Connection& connection, const QString& supplier);

@@ -96,6 +96,8 @@ private slots:
     void failedBatchKeepsEarlierBatches_data() { TestDb::addBackendRows(); }
     void failedBatchKeepsEarlierBatches();
     void refusesBadOptions();
+    void subjectTableRefusedWhole_data() { TestDb::addBackendRows(); }
+    void subjectTableRefusedWhole();
     void menuItemFollowsTheBookRight_data();
     void menuItemFollowsTheBookRight();
     void command_data() { TestDb::addBackendRows(); }
@@ -249,6 +251,34 @@ void TestOnixImport::refusesBadOptions()
                  qPrintable(import.errorString()));
     }
     QCOMPARE(env.books(), 2);
+}
+
+void TestOnixImport::subjectTableRefusedWhole()
+{
+    QFETCH(Backend, backend);
+    Env env(backend);
+    QString error;
+    // A class that does not exist: nothing of the new table is kept, the old one stays.
+    QVERIFY(!OnixImport::saveSubjectMap(
+        *env.con,
+        {{QStringLiteral("thema"), QStringLiteral("DC"), QStringLiteral("LIT")},
+         {QStringLiteral("BIC"), QStringLiteral("WB"), QStringLiteral("NOPE")}},
+        &error));
+    QVERIFY2(error.contains(QStringLiteral("NOPE")), qPrintable(error));
+    QVERIFY(!env.con->inTransaction());
+    QList<OnixImport::SubjectMapping> rows;
+    QVERIFY(OnixImport::readSubjectMap(*env.con, &rows, &error));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).code, QStringLiteral("ART"));
+
+    QVERIFY2(OnixImport::saveSubjectMap(
+                 *env.con, {{QStringLiteral("thema"), QStringLiteral("dc"), QStringLiteral("lit")}},
+                 &error),
+             qPrintable(error));
+    rows.clear();
+    QVERIFY(OnixImport::readSubjectMap(*env.con, &rows, &error));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).scheme + rows.at(0).code + rows.at(0).clsNo, QStringLiteral("THEMADCLIT"));
 }
 
 void TestOnixImport::menuItemFollowsTheBookRight_data()
