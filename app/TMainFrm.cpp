@@ -58,6 +58,7 @@ void TMainFrm::buildMenus()
     basic->setObjectName(QStringLiteral("BasicItem"));
     for (const ItemDef& d : {ItemDef{QStringLiteral("CustomerItem"), QStringLiteral("客戶資料"), M::MdiMaximised, 1},
                              ItemDef{QStringLiteral("BookItem"), QStringLiteral("書籍資料"), M::MdiMaximised, 2},
+                             ItemDef{QStringLiteral("OnixItem"), QStringLiteral("書目匯入 (ONIX)"), M::MdiMaximised, 2},
                              ItemDef{QStringLiteral("VendorItem"), QStringLiteral("供應商資料"), M::MdiMaximised, 3},
                              ItemDef{QStringLiteral("ForwarderItem"), QStringLiteral("船務代理商資料"), M::MdiMaximised, -1},
                              ItemDef{QStringLiteral("ClasesItem"), QStringLiteral("科目資料"), M::MdiMaximised, -1},

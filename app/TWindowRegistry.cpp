@@ -17,6 +17,7 @@
 #include "master/TClasesFrm.h"
 #include "master/TCustomerFrm.h"
 #include "master/TForwarderFrm.h"
+#include "master/TOnixFrm.h"
 #include "master/TRateFrm.h"
 #include "master/TVendorFrm.h"
 #include "queries/TBkMenuFrm.h"
@@ -62,6 +63,9 @@ TWindowRegistry TWindowRegistry::programWindows()
     });
     registry.add(QStringLiteral("RLogItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TLogFrm(ctx.mainDM, parent);
+    });
+    registry.add(QStringLiteral("OnixItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+        return new TOnixFrm(ctx.mainDM, parent);
     });
     return registry;
 }

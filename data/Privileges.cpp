@@ -121,7 +121,9 @@ const QList<Module>& modules()
     return all;
 }
 
-Effects effects(const QString& loginArea, const QString& storedPriv)
+namespace {
+
+Effects moduleEffects(const QString& loginArea, const QString& storedPriv)
 {
     const QString priv = normalized(storedPriv);
     Effects e;
@@ -159,6 +161,17 @@ Effects effects(const QString& loginArea, const QString& storedPriv)
     }
     if (priv.at(BranchQuery) != QLatin1Char('1'))
         e.disabledItems << QStringLiteral("VoucherItem");
+    return e;
+}
+
+} // namespace
+
+Effects effects(const QString& loginArea, const QString& storedPriv)
+{
+    Effects e = moduleEffects(loginArea, storedPriv);
+    // The catalogue import adds and changes books: only for those who may write them.
+    if (e.readOnlyDatasets.contains(QStringLiteral("BookDS")))
+        e.disabledItems << QStringLiteral("OnixItem");
     return e;
 }
 

@@ -171,6 +171,18 @@ QList<TableDef> masterTables()
         {u"ClsNo"_s}, {},
         {},           {}};
 
+    // Subject codes of publishers' catalogues (BISAC, BIC, THEMA) to the class of an imported
+    // book; a code also maps every code that begins with it.
+    TableDef subjectCls{u"SubjectCls"_s,
+                        {text(u"Scheme"_s, 6, true), text(u"Code"_s, 20, true),
+                         text(u"ClsNo"_s, 6, true)},
+                        {u"Scheme"_s, u"Code"_s},
+                        {},
+                        {},
+                        {}};
+    subjectCls.foreignKeys << refersTo({u"ClsNo"_s}, u"Clases"_s, {u"ClsNo"_s}, RefAction::Cascade);
+    t << subjectCls;
+
     TableDef forwarder{u"Forwarder"_s, {}, {u"FNo"_s}, {}, {}, {}};
     forwarder.columns << text(u"FNo"_s, 6, true) << text(u"FName"_s, 60) << text(u"Contact"_s, 30)
                       << text(u"FTel"_s, 30) << text(u"FFax"_s, 30) << text(u"FEMail"_s, 60)
@@ -771,7 +783,7 @@ bool fillBookKeys(Connection& con, QString* error)
 
 int version()
 {
-    return 6;
+    return 7;
 }
 
 const QList<TableDef>& tables()

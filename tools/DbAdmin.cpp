@@ -7,6 +7,7 @@
 
 #include "data/Connection.h"
 #include "data/DbConfig.h"
+#include "data/OnixImport.h"
 #include "data/Schema.h"
 #include "tools/DemoData.h"
 #include "tools/Generator.h"
@@ -22,7 +23,9 @@ const char* const Usage =
     "       heyu-db upgrade (--sqlite FILE | --config DBSet.INI)\n"
     "       heyu-db add-branch CODE NAME (--sqlite FILE | --config DBSet.INI)\n"
     "       heyu-db generate (--sqlite FILE | --config DBSet.INI) [--seed N] [--scale F]\n"
-    "       heyu-db check-identifiers (--sqlite FILE | --config DBSet.INI)\n";
+    "       heyu-db check-identifiers (--sqlite FILE | --config DBSet.INI)\n"
+    "       heyu-db import-onix FILE --supplier VNO --prefix XX [--currency CUR]\n"
+    "               (--sqlite FILE | --config DBSet.INI) [--dry-run]\n";
 
 struct Target
 {
@@ -197,6 +200,91 @@ int checkIdentifiers(const Target& target, QTextStream& out, QString* error)
     return 0;
 }
 
+/// Takes the import's options out of the arguments; what remains names the database.
+bool parseImportOptions(QStringList& args, OnixImport::Options* options, QString* file,
+                        QString* error)
+{
+    if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
+        *error = QStringLiteral("import-onix needs the catalogue FILE");
+        return false;
+    }
+    *file = args.takeFirst();
+    for (qsizetype i = 0; i < args.size();) {
+        const QString option = args[i];
+        if (option == QLatin1String("--dry-run")) {
+            options->dryRun = true;
+            args.remove(i);
+            continue;
+        }
+        QString* value = option == QLatin1String("--supplier")   ? &options->supplier
+                         : option == QLatin1String("--prefix")   ? &options->prefix
+                         : option == QLatin1String("--currency") ? &options->currency
+                                                                 : nullptr;
+        if (!value) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            *error = QStringLiteral("%1 needs a value").arg(option);
+            return false;
+        }
+        *value = args[i + 1];
+        args.remove(i, 2);
+    }
+    if (options->supplier.isEmpty() || options->prefix.isEmpty()) {
+        *error = QStringLiteral("import-onix needs --supplier VNO and --prefix XX");
+        return false;
+    }
+    return true;
+}
+
+int importOnix(const Target& target, OnixImport::Options options, const QString& fileName,
+               QTextStream& out, QString* error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(fileName, file.errorString());
+        return 1;
+    }
+    Connection con(QStringLiteral("heyu-db"));
+    if (!openExisting(con, target, error))
+        return 1;
+    if (Schema::storedVersion(con) != Schema::version()) {
+        *error = QStringLiteral("the database is not of the current version: run heyu-db upgrade");
+        return 1;
+    }
+    if (options.currency.isEmpty())
+        options.currency = OnixImport::supplierCurrency(con, options.supplier.trimmed().toUpper());
+    if (options.currency.isEmpty()) {
+        *error = QStringLiteral("supplier %1 has no foreign-priced books: name --currency")
+                     .arg(options.supplier);
+        return 1;
+    }
+    options.fileName = QFileInfo(fileName).fileName();
+    options.userCode = QStringLiteral("heyu-db");
+    OnixImport import(con, options);
+    // Every product the clerk must look at; the rest is in the totals.
+    import.onOutcome = [&out](const OnixImport::Outcome& o) {
+        const char* kind = o.kind == OnixImport::Kind::Refused   ? "refused"
+                           : o.kind == OnixImport::Kind::Deleted ? "delete notice"
+                           : !o.reason.isEmpty()                 ? "note"
+                                                                 : nullptr;
+        if (kind)
+            out << "line " << o.line << " " << o.reference << " " << o.isbn << " " << o.bookNo
+                << (o.bookNo.isEmpty() ? "" : " ") << kind << ": " << o.reason << "\n";
+    };
+    const bool ok = import.run(&file);
+    const OnixImport::Totals& t = import.totals();
+    out << (options.dryRun ? "dry run, nothing written: " : "") << t.created << " new, "
+        << t.updated << " updated, " << t.unchanged << " unchanged, " << t.refused
+        << " refused, " << t.deleted << " delete notices\n";
+    if (!ok) {
+        *error = import.errorString();
+        return 1;
+    }
+    return 0;
+}
+
 /// Takes --seed and --scale out of the arguments; what remains names the database.
 bool parseGenerateOptions(QStringList& args, Generator::Options* options, QString* error)
 {
@@ -285,6 +373,19 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             return 2;
         }
         const int status = checkIdentifiers(target, out, &error);
+        if (status != 0)
+            err << "heyu-db: " << error.section(QLatin1Char('\n'), 0, 0) << "\n";
+        return status;
+    }
+    if (command == QLatin1String("import-onix")) {
+        OnixImport::Options options;
+        QString file;
+        if (!parseImportOptions(rest, &options, &file, &error) ||
+            !parseTarget(rest, &target, &error)) {
+            err << "heyu-db: " << error << "\n";
+            return 2;
+        }
+        const int status = importOnix(target, options, file, out, &error);
         if (status != 0)
             err << "heyu-db: " << error.section(QLatin1Char('\n'), 0, 0) << "\n";
         return status;

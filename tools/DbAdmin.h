@@ -12,11 +12,14 @@
  *   heyu-db add-branch CODE NAME (--sqlite FILE | --config DBSet.INI)
  *   heyu-db generate (--sqlite FILE | --config DBSet.INI) [--seed N] [--scale F]
  *   heyu-db check-identifiers (--sqlite FILE | --config DBSet.INI)
+ *   heyu-db import-onix FILE --supplier VNO --prefix XX [--currency CUR]
+ *           (--sqlite FILE | --config DBSet.INI) [--dry-run]
  *
  * Every command works in one transaction: a failure leaves the database as it was (and removes a
  * SQLite file the command created). Errors are one line on err and a non-zero exit code. The
  * exception is generate, which commits its bulk load in large batches (see Generator), and
- * check-identifiers, which only reads.
+ * check-identifiers, which only reads, and import-onix, which writes a catalogue in batches,
+ * each logged, and keeps the batches before a failure (see OnixImport).
  */
 namespace DbAdmin {
 

@@ -113,7 +113,8 @@ void TestMainFrm::menuInDisplayOrder()
             names << a->objectName() + QLatin1Char('=') + a->text();
         return names;
     };
-    QCOMPARE(itemsOf("BasicItem"), (QStringList{"CustomerItem=客戶資料", "BookItem=書籍資料", "VendorItem=供應商資料",
+    QCOMPARE(itemsOf("BasicItem"), (QStringList{"CustomerItem=客戶資料", "BookItem=書籍資料", "OnixItem=書目匯入 (ONIX)",
+                                                "VendorItem=供應商資料",
                                                 "ForwarderItem=船務代理商資料", "ClasesItem=科目資料",
                                                 "RateItem= 匯率資料"}));
     QCOMPARE(itemsOf("ImpItem"), (QStringList{"ImportItem=進貨作業", "YetImpItem=已購未進作業",
