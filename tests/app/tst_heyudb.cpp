@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "tools/DbAdmin.h"
+#include "../support/AdminRun.h"
 #include "../support/TestDb.h"
 
 class TestHeyuDb : public QObject
@@ -15,32 +15,13 @@ private slots:
     void errors();
     void demoThroughConfig_data() { TestDb::addBackendRows(); }
     void demoThroughConfig();
-
-private:
-    int run(const QStringList& args, QString* out = nullptr, QString* err = nullptr);
 };
-
-int TestHeyuDb::run(const QStringList& args, QString* out, QString* err)
-{
-    QString o;
-    QString e;
-    QTextStream os(&o);
-    QTextStream es(&e);
-    const int rc = DbAdmin::run(args, os, es);
-    os.flush();
-    es.flush();
-    if (out)
-        *out = o;
-    if (err)
-        *err = e;
-    return rc;
-}
 
 void TestHeyuDb::demoOnSqliteFile()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("demo.db");
-    QCOMPARE(run({"demo", "--sqlite", file}), 0);
+    QCOMPARE(admin({"demo", "--sqlite", file}).status, 0);
     Connection con("check");
     con.configure(DbConfig::resolve("Provider=SQLite;", file));
     QSqlQuery q(con.database());
@@ -69,9 +50,9 @@ void TestHeyuDb::errors()
 {
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
-    QString err;
-    QCOMPARE(run(args, nullptr, &err), exitCode);
-    QVERIFY(!err.trimmed().isEmpty());
+    const AdminRun r = admin(args);
+    QCOMPARE(r.status, exitCode);
+    QVERIFY(!r.err.trimmed().isEmpty());
 }
 
 void TestHeyuDb::demoThroughConfig()
@@ -89,12 +70,12 @@ void TestHeyuDb::demoThroughConfig()
         QFile f(dir.filePath("company.db"));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    QCOMPARE(run({"demo", "--config", ini.fileName()}), 0);
+    QCOMPARE(admin({"demo", "--config", ini.fileName()}).status, 0);
 
     // Run twice: the schema exists, one clear line, non-zero, nothing changed.
-    QString err;
-    QCOMPARE(run({"demo", "--config", ini.fileName()}, nullptr, &err), 1);
-    QCOMPARE(err.count('\n'), 1);
+    const AdminRun again = admin({"demo", "--config", ini.fileName()});
+    QCOMPARE(again.status, 1);
+    QCOMPARE(again.err.count('\n'), 1);
 
     DbSettings s = db->settings();
     if (backend == Backend::Sqlite)
