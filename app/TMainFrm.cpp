@@ -259,10 +259,15 @@ void TMainFrm::openModal(const ItemDef& def)
 
 void TMainFrm::closeEvent(QCloseEvent* event)
 {
-    m_dm.CloseSharedDataSets();
-    // Children close by ascending index, each through its own close handling.
+    // Children close by ascending index, each through its own close handling; one whose unsaved
+    // work the user went back to keeps the program open.
     const QList<QMdiSubWindow*> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
-    for (QMdiSubWindow* sub : windows)
-        sub->close();
+    for (QMdiSubWindow* sub : windows) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    m_dm.CloseSharedDataSets();
     event->accept();
 }

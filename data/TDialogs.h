@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 /**
@@ -16,8 +18,8 @@
  */
 namespace TDialogs {
 
-enum class Kind { Information, Warning, Error, Question, ErrorAbort, WarningAbort };
-enum class Answer { Ok, Yes, No, Abort };
+enum class Kind { Information, Warning, Error, Question, QuestionCancel, ErrorAbort, WarningAbort };
+enum class Answer { Ok, Yes, No, Cancel, Abort };
 
 class Sink
 {
@@ -35,6 +37,12 @@ void warning(const QString& text);
 void error(const QString& text);
 /// A yes/no box: only yes proceeds.
 bool confirm(const QString& text);
+/// A yes/no/cancel box: Yes, No, or Cancel to go back (also when the box is closed).
+Answer ask(const QString& text);
+/// Before a window holding unsaved work closes: "資料尚未存檔，是否存檔？" -- 是 runs `save`,
+/// 否 runs `drop`, 取消 goes back. True when the window may close: nothing unsaved, dropped, or
+/// saved; a refused save keeps it open.
+bool mayClose(bool unsaved, const std::function<bool()>& save, const std::function<void()>& drop);
 /// An error box whose only button is Abort.
 void errorAbort(const QString& text);
 /// A warning box whose only button is Abort.

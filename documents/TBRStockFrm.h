@@ -14,79 +14,47 @@
  * EditBitBtn, PostBitBtn, CancelBitBtn, PntBitBtn, StatusBar1.
  */
 
-#include <QWidget>
-
-#include "data/dataset/TDataSource.h"
-#include "widgets/TWindowContext.h"
+#include "widgets/TDocFrame.h"
 
 class QPushButton;
-class QTabWidget;
 class TDBEditNew;
 class TDBSpinEdit;
-class TMainDM;
-class TSearchBar;
 class TSouGrid;
-class TStatusStrip;
 
-class TBRStockFrm : public QWidget
+class TBRStockFrm : public TDocFrame
 {
     Q_OBJECT
 public:
     explicit TBRStockFrm(const TWindowContext& context, QWidget* parent = nullptr);
     ~TBRStockFrm() override;
 
-    TMainDM& mainDM() const { return m_context.mainDM; }
-
-    /// Opens the empty list and activates the window; called once after construction.
-    void start();
-
     // --- operations, bound to the controls of the same names ----------------------------------
     /// 查詢: the adjustments of the login's branch meeting every filled search field.
-    void FindBitBtnClick();
-    void ClearBitBtnClick();
+    void FindBitBtnClick() override;
     /// 新增: a new adjustment with the defaults of BRStockDS.
-    void DataSetInsert1Execute();
+    void DataSetInsert1Execute() override;
     /// 修改: the current adjustment, when the list has one; its book and quantity stay locked.
-    void EditBitBtnClick();
-    /// 存檔: false when nothing was saved.
-    bool DataSetPost1Execute();
-    void DataSetCancel1Execute();
+    void DataSetEdit1Execute() override;
+    /// 存檔: false when the save was refused.
+    bool DataSetPost1Execute() override;
     /// 書碼: the typed book in the book window.
     void BitBtn1Click();
     /// 清單列印: the listed adjustments; nothing for an empty list.
     void PntBitBtnClick();
 
-    void FormActivate();
-    void FormClose();
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void openDataSets() override;
+    bool checkBeforePost() override;
+    void stateChanged(TDataSet::State state) override;
 
 private:
     void FormCreate();
-    QWidget* buildSearchBar();
     QWidget* buildEntryPage();
-    QWidget* buildButtons();
-    void applyPrivileges();
-    void MasterDSouStateChange(TDataSet::State state);
-    void useKind();
+    /// Says that the book number is missing and puts the cursor there.
+    void askForBook();
 
-    TWindowContext m_context;
-    TDataSet& m_dataSet;
-    TDataSource m_source;
-
-    TSearchBar* m_searchBar = nullptr;
-    QTabWidget* m_pages = nullptr;
     TDBEditNew* m_bookEdit = nullptr;
     TDBSpinEdit* m_qtyEdit = nullptr;
     TSouGrid* m_grid = nullptr;
-    QPushButton* m_insertBtn = nullptr;
-    QPushButton* m_editBtn = nullptr;
-    QPushButton* m_postBtn = nullptr;
-    QPushButton* m_cancelBtn = nullptr;
     QPushButton* m_printBtn = nullptr;
-    TStatusStrip* m_statusStrip = nullptr;
-    bool m_started = false;
-    bool m_closed = false;
 };

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,14 +9,12 @@
 #include <QVBoxLayout>
 
 #include "data/Inquiries.h"
-#include "data/Privileges.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
-#include "widgets/MdiActivation.h"
 #include "widgets/SearchResult.h"
 #include "widgets/TBoundCombo.h"
 #include "widgets/TBoundMemo.h"
@@ -26,13 +23,10 @@
 #include "widgets/TDBEnglishDate.h"
 #include "widgets/TEnglishDate.h"
 #include "widgets/TNavigator.h"
-#include "widgets/TSearchBar.h"
 #include "widgets/TSouGrid.h"
-#include "widgets/TStatusStrip.h"
 
 namespace {
 
-const int Module = 6;
 const QString NoCondition = QStringLiteral("請輸入查詢條件");
 
 const QStringList Currencies = {
@@ -57,13 +51,14 @@ void hideField(QWidget* editor)
 } // namespace
 
 TInquireFrm::TInquireFrm(const TWindowContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context), m_headOffice(Inquiries::AtHeadOffice(context.mainDM)),
-      m_header(&Inquiries::HeaderOf(context.mainDM)), m_lines(&Inquiries::LinesOf(context.mainDM)),
-      m_masterSource(m_header), m_detailSource(m_lines), m_customerSource(&context.mainDM.CustDS)
+    : TDocFrame(context,
+                *Schema::docKindOfDataSet(Inquiries::HeaderOf(context.mainDM).name()),
+                Inquiries::HeaderOf(context.mainDM), &Inquiries::LinesOf(context.mainDM), nullptr,
+                parent),
+      m_headOffice(Inquiries::AtHeadOffice(context.mainDM)), m_detailSource(&lines()),
+      m_customerSource(&context.mainDM.CustDS)
 {
-    // Typing edits nothing by itself: the user presses 新增 or 修改, and the lines open for
-    // typing only while the header is edited.
-    m_masterSource.setAutoEdit(false);
+    // The lines open for typing only while the header is edited.
     m_detailSource.setAutoEdit(false);
     FormCreate();
 }
@@ -74,64 +69,34 @@ TInquireFrm::~TInquireFrm()
     disconnect(m_focusLink);
 }
 
-void TInquireFrm::start()
+void TInquireFrm::openDataSets()
 {
-    if (m_started)
-        return;
-    m_started = true;
     if (!header().isActive())
         Inquiries::ShowOpen(mainDM(), header());
     if (!lines().isActive())
         lines().open();
-    MasterDSouStateChange(header().state());
-    FormActivate();
 }
 
 // --- layout ----------------------------------------------------------------------------------
 
 void TInquireFrm::FormCreate()
 {
-    setWindowTitle(QStringLiteral("詢價作業"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(2, 2, 2, 2);
-    root->addWidget(buildSearchBar());
-
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_pages->addTab(buildBasicPage(), QStringLiteral("詢價檔"));
-    m_pages->addTab(buildPrintPage(), QStringLiteral("列  印"));
+    addSearchBar({{QStringLiteral("客戶編號"), QStringLiteral("Edit1")},
+                  {QStringLiteral("詢價單號"), QStringLiteral("Edit2")}});
+    pages()->addTab(buildBasicPage(), QStringLiteral("詢價檔"));
+    pages()->addTab(buildPrintPage(), QStringLiteral("列  印"));
     // The head office prints no inquiry: it answers them.
-    m_pages->setTabVisible(1, !m_headOffice);
-    root->addWidget(m_pages, 1);
-
-    m_statusStrip = new TStatusStrip(this);
-    m_statusStrip->setObjectName(QStringLiteral("StatusBar1"));
-    root->addWidget(m_statusStrip);
-
-    applyPrivileges();
-    connect(&m_masterSource, &TDataSource::stateChanged, this,
-            [this](TDataSet::State state) { MasterDSouStateChange(state); });
+    pages()->setTabVisible(1, !m_headOffice);
+    // A module character "0" browses and prints only.
+    m_netBtn->setVisible(moduleCharacter() != QLatin1Char('0'));
     m_focusLink = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         // Only moves between this window's own controls: a message box over it neither leaves
         // nor enters the line area.
         if (isInside(now, m_linePages) && !isInside(old, m_linePages) && isInside(old, this))
             PageControl2Enter();
     });
-    m_pages->setCurrentIndex(0);
+    pages()->setCurrentIndex(0);
     m_linePages->setCurrentIndex(0);
-}
-
-QWidget* TInquireFrm::buildSearchBar()
-{
-    m_searchBar = new TSearchBar({{QStringLiteral("客戶編號"), QStringLiteral("Edit1")},
-                                  {QStringLiteral("詢價單號"), QStringLiteral("Edit2")}},
-                                 this);
-    m_searchBar->setObjectName(QStringLiteral("Panel1"));
-    m_searchBar->addDateRange();
-    m_searchBar->addOpenOnly();
-    connect(m_searchBar, &TSearchBar::searchRequested, this, [this] { FindBitBtnClick(); });
-    connect(m_searchBar, &TSearchBar::clearRequested, this, [this] { ClearBitBtnClick(); });
-    return m_searchBar;
 }
 
 QWidget* TInquireFrm::buildBasicPage()
@@ -153,11 +118,11 @@ QWidget* TInquireFrm::buildBasicPage()
     };
 
     Widgets::addField(fields, 0, 0, QStringLiteral("詢價編號"),
-                      edit(&m_masterSource, QStringLiteral("PNo"), QStringLiteral("DBText1"), true));
-    auto* date = new TDBEnglishDate(&m_masterSource, QStringLiteral("EDate"), box);
+                      edit(&masterSource(), QStringLiteral("PNo"), QStringLiteral("DBText1"), true));
+    auto* date = new TDBEnglishDate(&masterSource(), QStringLiteral("EDate"), box);
     date->setObjectName(QStringLiteral("EDate"));
     Widgets::addField(fields, 0, 1, QStringLiteral("詢價日期"), date);
-    auto* state = new TBoundCombo(&m_masterSource, QStringLiteral("OpStat"),
+    auto* state = new TBoundCombo(&masterSource(), QStringLiteral("OpStat"),
                                   {QStringLiteral("傳出"), QStringLiteral("確認")}, box);
     state->setObjectName(QStringLiteral("OpStat"));
     state->setUpperCase(false);
@@ -166,7 +131,7 @@ QWidget* TInquireFrm::buildBasicPage()
     QPushButton* custBtn = Widgets::button(QStringLiteral("客戶編號"), QStringLiteral("BitBtn1"), box);
     connect(custBtn, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     // The customer is the branch's: the head office sees it only.
-    m_custEdit = edit(&m_masterSource, QStringLiteral("CustNo"), QStringLiteral("DBEditNew1"),
+    m_custEdit = edit(&masterSource(), QStringLiteral("CustNo"), QStringLiteral("DBEditNew1"),
                       m_headOffice);
     m_custEdit->setCharCase(TDBEditNew::CharCase::Upper);
     fields->addWidget(custBtn, 1, 0);
@@ -179,7 +144,7 @@ QWidget* TInquireFrm::buildBasicPage()
     source->setObjectName(QStringLiteral("SNo"));
     source->setReadOnly(true);
     if (m_headOffice)
-        source->bind(&m_masterSource, QStringLiteral("SNo"));
+        source->bind(&masterSource(), QStringLiteral("SNo"));
     Widgets::addField(fields, 1, 2, QStringLiteral("原單編號"), source);
 
     Widgets::addField(fields, 2, 0, QStringLiteral("連 絡 人"),
@@ -187,17 +152,17 @@ QWidget* TInquireFrm::buildBasicPage()
                            true));
     Widgets::addField(fields, 2, 1, QStringLiteral("電    話"),
                       edit(&m_customerSource, QStringLiteral("CTel"), QStringLiteral("CTel"), true));
-    auto* complete = new TDBCheckBox(&m_masterSource, QStringLiteral("EComplete"),
+    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"),
                                      QStringLiteral("完成"), box);
     complete->setObjectName(QStringLiteral("EComplete"));
     fields->addWidget(complete, 2, 5);
     // Each side writes its own remark and reads the other's.
     Widgets::addField(fields, 3, 0, QStringLiteral("總店備註"),
-                      edit(&m_masterSource, QStringLiteral("RemarkM"), QStringLiteral("RemarkM"),
+                      edit(&masterSource(), QStringLiteral("RemarkM"), QStringLiteral("RemarkM"),
                            !m_headOffice),
                       3);
     Widgets::addField(fields, 4, 0, QStringLiteral("分店備註"),
-                      edit(&m_masterSource, QStringLiteral("RemarkS"), QStringLiteral("RemarkS"),
+                      edit(&masterSource(), QStringLiteral("RemarkS"), QStringLiteral("RemarkS"),
                            m_headOffice),
                       3);
     if (m_headOffice)
@@ -208,20 +173,11 @@ QWidget* TInquireFrm::buildBasicPage()
 
     column->addWidget(buildLineArea(page), 1);
 
-    auto* buttons = new Widgets::ButtonRow(QStringLiteral("Panel3"), page);
-    buttons->addWidget(new TNavigator(&m_masterSource, QStringLiteral("DBNavigator1"), buttons));
-    const auto add = [buttons](const QString& text, const QString& name, std::function<void()> run) {
-        return buttons->add(text, name, std::move(run));
-    };
     // The edit buttons sit together next to the navigator: a hidden one leaves no gap.
-    m_insertBtn = add(QStringLiteral("新增"), QStringLiteral("InsertBitBtn"), [this] { DataSetInsert1Execute(); });
-    m_editBtn = add(QStringLiteral("修改"), QStringLiteral("EditBitBtn"), [this] { DataSetEdit1Execute(); });
-    m_postBtn = add(QStringLiteral("存檔"), QStringLiteral("PostBitBtn"), [this] { DataSetPost1Execute(); });
-    m_cancelBtn = add(QStringLiteral("取消"), QStringLiteral("CancelBitBtn"), [this] { DataSetCancel1Execute(); });
-    m_delBtn = add(QStringLiteral("刪除"), QStringLiteral("DelBitBtn"), [this] { DataSetDelete1Execute(); });
-    buttons->addStretch();
-    m_undoCompleteBtn = add(QStringLiteral("取消完成"), QStringLiteral("CCBitBtn"), [this] { CCActionExecute(); });
-    m_netBtn = add(QStringLiteral("網路傳出"), QStringLiteral("NetBitBtn"), [this] { NetInquireActionExecute(); });
+    Widgets::ButtonRow* buttons = addButtonRow(
+        page, HeaderNavigator | InsertButton | EditButton | PostButton | CancelButton | DeleteButton | UndoCompleteButton);
+    m_netBtn = buttons->add(QStringLiteral("網路傳出"), QStringLiteral("NetBitBtn"),
+                            [this] { NetInquireActionExecute(); });
     column->addWidget(buttons);
     return page;
 }
@@ -281,7 +237,7 @@ QWidget* TInquireFrm::buildLineArea(QWidget* parent)
     fields->setRowStretch(5, 1);
     m_linePages->addTab(sheet, QStringLiteral("明細異動"));
 
-    m_grid = new TSouGrid(m_lines, QStringLiteral("DBGrid1"), m_linePages);
+    m_grid = new TSouGrid(&lines(), QStringLiteral("DBGrid1"), m_linePages);
     m_grid->setColumns({QStringLiteral("BookNo"), QStringLiteral("BookName"), QStringLiteral("ISBN"),
                         QStringLiteral("Author"), QStringLiteral("BPublisher"),
                         QStringLiteral("BarCode"), QStringLiteral("ORI_CR"),
@@ -305,7 +261,7 @@ QWidget* TInquireFrm::buildPrintPage()
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("PrintTabSheet"));
     auto* grid = new QGridLayout(page);
-    auto* number = new TDBEditNew(&m_masterSource, QStringLiteral("PNo"), page);
+    auto* number = new TDBEditNew(&masterSource(), QStringLiteral("PNo"), page);
     number->setObjectName(QStringLiteral("PrintNumber"));
     number->setReadOnly(true);
     auto* name = new TDBEditNew(&m_customerSource, QStringLiteral("CustName"), page);
@@ -321,68 +277,11 @@ QWidget* TInquireFrm::buildPrintPage()
     return page;
 }
 
-void TInquireFrm::applyPrivileges()
-{
-    const QChar c = mainDM().PrivAt(Module);
-    const Privileges::DocumentButtons shown =
-        Privileges::documentButtons(c, Privileges::isManager(mainDM().LoginPriv()));
-    m_insertBtn->setVisible(shown.insert);
-    m_editBtn->setVisible(shown.edit);
-    m_postBtn->setVisible(shown.postCancel);
-    m_cancelBtn->setVisible(shown.postCancel);
-    m_delBtn->setVisible(shown.remove);
-    // A module character "0" browses and prints only.
-    const bool browseOnly = c == QLatin1Char('0');
-    m_undoCompleteBtn->setVisible(shown.undoComplete && !browseOnly);
-    m_netBtn->setVisible(!browseOnly);
-}
-
-// --- activation and closing --------------------------------------------------------------------
-
-void TInquireFrm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    Widgets::followActivation(this, [this] { FormActivate(); });
-}
-
-void TInquireFrm::useKind()
-{
-    mainDM().DocKind = m_headOffice ? 11 : 10;
-    mainDM().LogItem = QStringLiteral("詢價作業");
-}
-
-void TInquireFrm::FormActivate()
-{
-    useKind();
-    mainDM().LinkPartner(header());
-}
-
-void TInquireFrm::closeEvent(QCloseEvent* event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
-}
-
-void TInquireFrm::FormClose()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    for (TDataSet* ds : {m_lines, m_header, &mainDM().CustDS})
-        ds->close();
-}
-
 bool TInquireFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_titleBox && event->type() == QEvent::FocusIn)
         DBMemo1Enter();
     return QWidget::eventFilter(watched, event);
-}
-
-bool TInquireFrm::hasInquiry() const
-{
-    return header().isActive() && header().recNo() >= 0 &&
-           !header().fieldByName(QStringLiteral("PNo")).isNull();
 }
 
 // --- search ------------------------------------------------------------------------------------
@@ -393,97 +292,43 @@ void TInquireFrm::FindBitBtnClick()
     if (header().isEditing())
         return;
     Inquiries::Fields f;
-    f.custNo = m_searchBar->edit(0)->text();
-    f.number = m_searchBar->edit(1)->text();
-    f.from = m_searchBar->fromDate()->date();
-    f.to = m_searchBar->toDate()->date();
-    f.uncompleted = m_searchBar->openOnly()->isChecked();
+    f.custNo = searchBar()->edit(0)->text();
+    f.number = searchBar()->edit(1)->text();
+    f.from = searchBar()->fromDate()->date();
+    f.to = searchBar()->toDate()->date();
+    f.uncompleted = searchBar()->openOnly()->isChecked();
     if (!Inquiries::Search(mainDM(), header(), f)) {
         TDialogs::information(NoCondition);
         return;
     }
-    Widgets::openSearchResult(header(), m_statusStrip);
-}
-
-void TInquireFrm::ClearBitBtnClick()
-{
-    m_searchBar->clear();
+    Widgets::openSearchResult(header(), statusStrip());
 }
 
 // --- the header --------------------------------------------------------------------------------
 
 void TInquireFrm::DataSetInsert1Execute()
 {
-    useKind();
-    if (!header().isActive() || header().isEditing())
-        return;
     // At the head office the data module refuses the new row: inquiries come from the branches.
-    if (!header().append())
-        return;
-    m_custEdit->setFocus();
-}
-
-void TInquireFrm::DataSetEdit1Execute()
-{
-    useKind();
-    if (header().state() != TDataSet::State::Browse || !hasInquiry())
-        return;
-    // A completed inquiry stays as it is.
-    if (header().fieldByName(QStringLiteral("EComplete")).asBoolean())
-        return;
-    header().edit();
-}
-
-bool TInquireFrm::DataSetPost1Execute()
-{
-    useKind();
-    if (lines().isEditing() && !DataSetPost2Execute())
-        return false;
-    if (!header().isEditing())
-        return false;
-    if (!header().hasPendingChanges()) {
-        header().cancel();
-        return true;
-    }
-    if (header().post())
-        return true;
-    if (!m_headOffice && header().fieldByName(QStringLiteral("CustNo")).isNull())
+    if (lifecycle().insert())
         m_custEdit->setFocus();
-    return false;
 }
 
-void TInquireFrm::DataSetCancel1Execute()
+void TInquireFrm::saveStopped(DocumentLifecycle::Stop where)
 {
-    if (lines().isEditing())
-        lines().cancel();
-    if (header().isEditing())
-        header().cancel();
-}
-
-void TInquireFrm::DataSetDelete1Execute()
-{
-    useKind();
-    if (header().state() == TDataSet::State::Browse && hasInquiry())
-        header().remove();
-}
-
-void TInquireFrm::CCActionExecute()
-{
-    useKind();
-    if (header().state() == TDataSet::State::Browse)
-        mainDM().UndoComplete(header());
+    if (where == DocumentLifecycle::Stop::Line)
+        focusMissingLineValue();
+    else if (!m_headOffice && header().fieldByName(QStringLiteral("CustNo")).isNull())
+        m_custEdit->setFocus();
 }
 
 void TInquireFrm::NetInquireActionExecute()
 {
-    useKind();
     Inquiries::Transmit(mainDM(), header());
 }
 
-void TInquireFrm::MasterDSouStateChange(TDataSet::State state)
+void TInquireFrm::stateChanged(TDataSet::State state)
 {
     const bool editing = state == TDataSet::State::Edit || state == TDataSet::State::Insert;
-    m_undoCompleteBtn->setEnabled(!editing);
     m_netBtn->setEnabled(!editing);
     for (QPushButton* b : std::as_const(m_lineButtons))
         b->setEnabled(editing);
@@ -494,12 +339,8 @@ void TInquireFrm::MasterDSouStateChange(TDataSet::State state)
 
 void TInquireFrm::PageControl2Enter()
 {
-    useKind();
     // A new inquiry is numbered before its first line, and stays open for the lines.
-    if (!header().isEditing() || !header().hasPendingChanges())
-        return;
-    if (header().post())
-        DataSetEdit1Execute();
+    lifecycle().enterLines();
 }
 
 void TInquireFrm::DBMemo1Enter()
@@ -511,12 +352,7 @@ void TInquireFrm::DBMemo1Enter()
 
 void TInquireFrm::DataSetInsert2Execute()
 {
-    useKind();
-    if (!header().isEditing())
-        return;
-    if (header().state() == TDataSet::State::Insert)
-        PageControl2Enter();
-    if (header().state() != TDataSet::State::Edit)
+    if (!lifecycle().enterLines())
         return;
     if (lines().isEditing() && !DataSetPost2Execute())
         return;
@@ -526,31 +362,21 @@ void TInquireFrm::DataSetInsert2Execute()
 
 bool TInquireFrm::DataSetPost2Execute()
 {
-    useKind();
     if (!lines().isEditing())
         return false;
     if (lines().post())
         return true;
+    focusMissingLineValue();
+    return false;
+}
+
+void TInquireFrm::focusMissingLineValue()
+{
     // The rule said what is missing; the cursor goes where it is typed.
     if (m_headOffice && lines().fieldByName(QStringLiteral("BookNo")).asString().isEmpty())
         m_bookNoEdit->setFocus();
     else if (!m_headOffice && lines().fieldByName(QStringLiteral("BookName")).asString().isEmpty())
         m_titleBox->setFocus();
-    return false;
-}
-
-void TInquireFrm::DataSetDelete2Execute()
-{
-    useKind();
-    if (!header().isEditing() || !lines().isActive() || lines().recNo() < 0)
-        return;
-    if (lines().state() == TDataSet::State::Insert) {
-        lines().cancel();
-        return;
-    }
-    if (lines().isEditing())
-        lines().cancel();
-    lines().remove();
 }
 
 void TInquireFrm::DBGrid1TitleClick(int column)
@@ -564,15 +390,13 @@ void TInquireFrm::PrintBitBtnClick()
 {
     if (m_headOffice)
         return;
-    if (!hasInquiry()) {
+    if (!hasDocument()) {
         TDialogs::information(QStringLiteral("請選擇列印詢價單資料"));
         return;
     }
-    if (!m_context.reportDM)
+    if (!reportDM())
         return;
-    m_statusStrip->run([this](ReportProgress* progress) {
-        m_context.reportDM->PrintInquiry(header(), lines(), progress);
-    });
+    runJob([this](ReportProgress* progress) { reportDM()->PrintInquiry(header(), lines(), progress); });
 }
 
 void TInquireFrm::BitBtn1Click()
@@ -581,5 +405,5 @@ void TInquireFrm::BitBtn1Click()
     const QString number = field.asString().trimmed();
     if (header().isEditing() && number != field.asString())
         field.setValue(number.isEmpty() ? QVariant() : QVariant(number));
-    Jump::toPartner(m_context, PartySide::Customer, number);
+    Jump::toPartner(context(), PartySide::Customer, number);
 }

@@ -21,49 +21,30 @@
  */
 
 #include <QList>
-#include <QWidget>
 
-#include "data/dataset/TDataSource.h"
-#include "widgets/TWindowContext.h"
+#include "widgets/TDocFrame.h"
 
 class QPushButton;
 class QTabWidget;
 class TBoundMemo;
 class TDBEditNew;
-class TMainDM;
-class TSearchBar;
 class TSouGrid;
-class TStatusStrip;
 
-class TInquireFrm : public QWidget
+class TInquireFrm : public TDocFrame
 {
     Q_OBJECT
 public:
     explicit TInquireFrm(const TWindowContext& context, QWidget* parent = nullptr);
     ~TInquireFrm() override;
 
-    TMainDM& mainDM() const { return m_context.mainDM; }
     bool atHeadOffice() const { return m_headOffice; }
-    TDataSet& header() const { return *m_header; }
-    TDataSet& lines() const { return *m_lines; }
-
-    /// Lists the open inquiries of the mode and activates the window; called once.
-    void start();
 
     // --- operations, bound to the controls of the same names ----------------------------------
-    void FindBitBtnClick();
-    void ClearBitBtnClick();
-    void DataSetInsert1Execute();
-    void DataSetEdit1Execute();
-    /// 存檔: the line being typed, then the header.
-    bool DataSetPost1Execute();
-    void DataSetCancel1Execute();
-    void DataSetDelete1Execute();
+    void FindBitBtnClick() override;
+    void DataSetInsert1Execute() override;
     void DataSetInsert2Execute();
     /// 明細存檔
     bool DataSetPost2Execute();
-    void DataSetDelete2Execute();
-    void CCActionExecute();
     void NetInquireActionExecute();
     void PrintBitBtnClick();
     /// 客戶編號: the customer, in the customer window.
@@ -74,50 +55,30 @@ public:
     void DBMemo1Enter();
     void DBGrid1TitleClick(int column);
 
-    void FormActivate();
-    void FormClose();
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void openDataSets() override;
+    void saveStopped(DocumentLifecycle::Stop where) override;
+    void stateChanged(TDataSet::State state) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
-    QWidget* buildSearchBar();
     QWidget* buildBasicPage();
     QWidget* buildLineArea(QWidget* parent);
     QWidget* buildPrintPage();
-    void applyPrivileges();
-    void MasterDSouStateChange(TDataSet::State state);
-    void useKind();
-    bool hasInquiry() const;
+    /// Puts the cursor where the line's missing value is typed.
+    void focusMissingLineValue();
 
-    TWindowContext m_context;
     const bool m_headOffice;
-    TDataSet* m_header;
-    TDataSet* m_lines;
-    TDataSource m_masterSource;
     TDataSource m_detailSource;
     TDataSource m_customerSource;
 
-    TSearchBar* m_searchBar = nullptr;
-    QTabWidget* m_pages = nullptr;
     QTabWidget* m_linePages = nullptr;
     TDBEditNew* m_custEdit = nullptr;
     TDBEditNew* m_bookNoEdit = nullptr;
     TBoundMemo* m_titleBox = nullptr;
     TSouGrid* m_grid = nullptr;
-    QPushButton* m_insertBtn = nullptr;
-    QPushButton* m_editBtn = nullptr;
-    QPushButton* m_postBtn = nullptr;
-    QPushButton* m_cancelBtn = nullptr;
-    QPushButton* m_delBtn = nullptr;
-    QPushButton* m_undoCompleteBtn = nullptr;
     QPushButton* m_netBtn = nullptr;
     QList<QPushButton*> m_lineButtons;
-    TStatusStrip* m_statusStrip = nullptr;
     QMetaObject::Connection m_focusLink;
-    bool m_started = false;
-    bool m_closed = false;
 };

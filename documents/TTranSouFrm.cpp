@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +18,6 @@
 #include "data/Conversions.h"
 #include "data/DocumentSearch.h"
 #include "data/LineRules.h"
-#include "data/Privileges.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"
@@ -27,17 +25,14 @@
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
 #include "widgets/LineGrid.h"
-#include "widgets/MdiActivation.h"
 #include "widgets/SearchResult.h"
 #include "widgets/TBoundChoice.h"
 #include "widgets/TDBCheckBox.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"
 #include "widgets/TEnglishDate.h"
-#include "widgets/TNavigator.h"
 #include "widgets/TSearchBar.h"
 #include "widgets/TSouGrid.h"
-#include "widgets/TStatusStrip.h"
 
 namespace {
 
@@ -89,17 +84,11 @@ bool isInside(const QWidget* widget, const QWidget* container)
 
 TTranSouFrm::TTranSouFrm(const TWindowContext& context, const DocKindDef& kind,
                          const Settings& settings, QWidget* parent)
-    : QWidget(parent), m_context(context), m_kind(kind), m_settings(settings),
-      m_header(context.mainDM.DataSetByName(kind.headerDataSet)),
-      m_lines(context.mainDM.DataSetByName(kind.detailDataSet)),
-      m_totals(context.mainDM.DataSetByName(kind.totalsDataSet)), m_masterSource(m_header),
-      m_partySource(kind.party == PartySide::Supplier ? &context.mainDM.VenDS
-                                                      : &context.mainDM.CustDS),
-      m_totalsSource(m_totals)
+    : TDocFrame(context, kind, *context.mainDM.DataSetByName(kind.headerDataSet),
+                context.mainDM.DataSetByName(kind.detailDataSet),
+                context.mainDM.DataSetByName(kind.totalsDataSet), parent),
+      m_settings(settings), m_partySource(&party()), m_totalsSource(&totals())
 {
-    Q_ASSERT(m_header && m_lines && m_totals);
-    // Typing does not start an edit: the user presses 新增 or 修改 first.
-    m_masterSource.setAutoEdit(false);
     FormCreate();
 }
 
@@ -107,32 +96,22 @@ TTranSouFrm::~TTranSouFrm() = default;
 
 TDataSet& TTranSouFrm::party() const
 {
-    return m_kind.party == PartySide::Supplier ? mainDM().VenDS : mainDM().CustDS;
+    return kind().party == PartySide::Supplier ? mainDM().VenDS : mainDM().CustDS;
 }
 
-QChar TTranSouFrm::moduleCharacter() const
+void TTranSouFrm::openDataSets()
 {
-    return mainDM().PrivAt(m_kind.privIndex);
-}
-
-void TTranSouFrm::start()
-{
-    if (m_started)
-        return;
-    m_started = true;
     // A window opened by a jump finds its header open on the document asked for.
     if (!header().isActive()) {
         header().setSql(QStringLiteral("Select * from %1 where EComplete=0 and SArea=:SArea order by PNo")
-                            .arg(m_kind.header));
+                            .arg(kind().header));
         header().setParam(QStringLiteral("SArea"), mainDM().LoginArea());
         header().open();
     }
-    for (TDataSet* ds : {m_lines, m_totals}) {
+    for (TDataSet* ds : {&lines(), &totals()}) {
         if (!ds->isActive())
             ds->open();
     }
-    MasterDSouStateChange(header().state());
-    FormActivate();
     showTotals();
 }
 
@@ -140,24 +119,14 @@ void TTranSouFrm::start()
 
 void TTranSouFrm::FormCreate()
 {
-    setWindowTitle(m_kind.logItem);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(2, 2, 2, 2);
-    root->addWidget(buildSearchBar());
-
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_pages->addTab(buildBasicPage(), m_settings.basicCaption);
-    m_pages->addTab(buildPrintPage(), QStringLiteral("列  印"));
-    root->addWidget(m_pages, 1);
-
-    m_statusStrip = new TStatusStrip(this);
-    m_statusStrip->setObjectName(QStringLiteral("StatusBar1"));
-    root->addWidget(m_statusStrip);
-
-    applyPrivileges();
-    connect(&m_masterSource, &TDataSource::stateChanged, this,
-            [this](TDataSet::State state) { MasterDSouStateChange(state); });
+    buildSearchBar();
+    pages()->addTab(buildBasicPage(), m_settings.basicCaption);
+    pages()->addTab(buildPrintPage(), QStringLiteral("列  印"));
+    // A module character "0" browses and prints only.
+    if (moduleCharacter() == QLatin1Char('0')) {
+        for (QPushButton* b : std::as_const(m_browseButtons))
+            b->setVisible(false);
+    }
     connect(&m_totalsSource, &TDataSource::rowsReset, this, [this] { showTotals(); });
     connect(&m_totalsSource, &TDataSource::dataChanged, this, [this] { showTotals(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -174,27 +143,21 @@ void TTranSouFrm::FormCreate()
     });
     if (!mainDM().RateDS.isActive())
         mainDM().RateDS.open();
-    m_pages->setCurrentIndex(0);
+    pages()->setCurrentIndex(0);
 }
 
-QWidget* TTranSouFrm::buildSearchBar()
+void TTranSouFrm::buildSearchBar()
 {
     QList<TSearchBar::Field> fields = {
         {m_settings.numberSearchCaption, QStringLiteral("Edit1")},
-        {m_kind.party == PartySide::Supplier ? QStringLiteral("供應商名稱") : QStringLiteral("客戶名稱"),
+        {kind().party == PartySide::Supplier ? QStringLiteral("供應商名稱") : QStringLiteral("客戶名稱"),
          QStringLiteral("Edit2")},
         {QStringLiteral("書籍編號"), QStringLiteral("Edit3")},
     };
     for (int i = 0; i < m_settings.searchExtras.size(); ++i)
         fields << TSearchBar::Field{m_settings.searchExtras.at(i).caption,
                                     QStringLiteral("Edit%1").arg(4 + i)};
-    m_searchBar = new TSearchBar(fields, this);
-    m_searchBar->setObjectName(QStringLiteral("Panel1"));
-    m_searchBar->addDateRange();
-    m_searchBar->addOpenOnly();
-    connect(m_searchBar, &TSearchBar::searchRequested, this, [this] { FindBitBtnClick(); });
-    connect(m_searchBar, &TSearchBar::clearRequested, this, [this] { ClearBitBtnClick(); });
-    return m_searchBar;
+    addSearchBar(fields);
 }
 
 QWidget* TTranSouFrm::buildBasicPage()
@@ -207,17 +170,17 @@ QWidget* TTranSouFrm::buildBasicPage()
     box->setObjectName(QStringLiteral("ScrollBox1"));
     m_fields = new QGridLayout(box);
     m_fields->setContentsMargins(0, 0, 0, 0);
-    auto* number = new TDBEditNew(&m_masterSource, QStringLiteral("PNo"), box);
+    auto* number = new TDBEditNew(&masterSource(), QStringLiteral("PNo"), box);
     number->setObjectName(QStringLiteral("DBText1"));
     number->setReadOnly(true);
     addField(0, 0, m_settings.numberCaption, number);
     QPushButton* partyBtn = Widgets::button(m_settings.partyCaption, QStringLiteral("BitBtn1"), box);
     connect(partyBtn, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    m_partyEdit = new TDBEditNew(&m_masterSource, m_kind.partner, box);
+    m_partyEdit = new TDBEditNew(&masterSource(), kind().partner, box);
     m_partyEdit->setObjectName(QStringLiteral("DBEditNew1"));
     m_partyEdit->setCharCase(TDBEditNew::CharCase::Upper);
     addField(0, 1, partyBtn, m_partyEdit);
-    const bool supplier = m_kind.party == PartySide::Supplier;
+    const bool supplier = kind().party == PartySide::Supplier;
     const auto partyField = [&](int row, int col, const QString& caption, const QString& field,
                                 const QString& name) {
         auto* edit = new TDBEditNew(&m_partySource, field, box);
@@ -265,20 +228,12 @@ QWidget* TTranSouFrm::buildBasicPage()
     buildGrid(page);
     column->addWidget(m_grid, 1);
 
-    m_buttons = new Widgets::ButtonRow(QStringLiteral("Panel3"), page);
-    m_buttons->addWidget(new TNavigator(&m_masterSource, QStringLiteral("DBNavigator1"), m_buttons));
+    // The edit buttons sit together next to the navigator: a hidden one leaves no gap.
+    m_buttons = addButtonRow(page, HeaderNavigator | InsertButton | EditButton | PostButton | CancelButton |
+                                       LineDeleteButton | DeleteButton | UndoCompleteButton);
     const auto add = [this](const QString& text, const QString& name, std::function<void()> run) {
         return m_buttons->add(text, name, std::move(run));
     };
-    // The edit buttons sit together next to the navigator: a hidden one leaves no gap.
-    m_insertBtn = add(QStringLiteral("新增"), QStringLiteral("InsertBitBtn"), [this] { DataSetInsert1Execute(); });
-    m_editBtn = add(QStringLiteral("修改"), QStringLiteral("EditBitBtn"), [this] { DataSetEdit1Execute(); });
-    m_postBtn = add(QStringLiteral("存檔"), QStringLiteral("PostBitBtn"), [this] { DataSetPost1Execute(); });
-    m_cancelBtn = add(QStringLiteral("取消"), QStringLiteral("CancelBitBtn"), [this] { DataSetCancel1Execute(); });
-    m_lineDelBtn = add(QStringLiteral("單筆刪除"), QStringLiteral("DDelBitBtn"), [this] { DataSetDelete2Execute(); });
-    m_delBtn = add(QStringLiteral("刪除"), QStringLiteral("DelBitBtn"), [this] { DataSetDelete1Execute(); });
-    m_buttons->addStretch();
-    m_undoCompleteBtn = add(QStringLiteral("取消完成"), QStringLiteral("CCBitBtn"), [this] { CCActionExecute(); });
     QPushButton* toPurchase = add(QStringLiteral("轉採購單"), QStringLiteral("InsBuyBtn"), [this] { InsBuyBtnClick(); });
     QPushButton* toShipment = add(QStringLiteral("轉出貨單"), QStringLiteral("InsExpBtn"), [this] { InsExpBtnClick(); });
     m_labelsBtn = add(QStringLiteral("列印書條"), QStringLiteral("PntBookBitBtn"), [this] { PntBookBitBtnClick(); });
@@ -292,7 +247,7 @@ QWidget* TTranSouFrm::buildBasicPage()
 
 void TTranSouFrm::buildGrid(QWidget* page)
 {
-    m_grid = new TSouGrid(m_lines, QStringLiteral("DBGrid1"), page);
+    m_grid = new TSouGrid(&lines(), QStringLiteral("DBGrid1"), page);
     QStringList fields;
     QStringList titles;
     for (const Column& c : LineColumns) {
@@ -317,11 +272,11 @@ QWidget* TTranSouFrm::buildPrintPage()
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("PrintTabSheet"));
     auto* grid = new QGridLayout(page);
-    auto* number = new TDBEditNew(&m_masterSource, QStringLiteral("PNo"), page);
+    auto* number = new TDBEditNew(&masterSource(), QStringLiteral("PNo"), page);
     number->setObjectName(QStringLiteral("PrintNumber"));
     number->setReadOnly(true);
     auto* name = new TDBEditNew(&m_partySource,
-                                m_kind.party == PartySide::Supplier ? QStringLiteral("VName")
+                                kind().party == PartySide::Supplier ? QStringLiteral("VName")
                                                                    : QStringLiteral("CustName"),
                                 page);
     name->setObjectName(QStringLiteral("PrintPartyName"));
@@ -349,7 +304,7 @@ QWidget* TTranSouFrm::buildPrintPage()
     const auto caption = [page](const QString& text) { return new QLabel(text, page); };
     grid->addWidget(caption(m_settings.numberCaption), 0, 0);
     grid->addWidget(number, 0, 1);
-    grid->addWidget(caption(m_kind.party == PartySide::Supplier ? QStringLiteral("供應商名稱")
+    grid->addWidget(caption(kind().party == PartySide::Supplier ? QStringLiteral("供應商名稱")
                                                                : QStringLiteral("客戶名稱")),
                     1, 0);
     grid->addWidget(name, 1, 1);
@@ -373,26 +328,6 @@ QWidget* TTranSouFrm::buildPrintPage()
     return page;
 }
 
-void TTranSouFrm::applyPrivileges()
-{
-    const QChar c = moduleCharacter();
-    const Privileges::DocumentButtons shown =
-        Privileges::documentButtons(c, Privileges::isManager(mainDM().LoginPriv()));
-    m_insertBtn->setVisible(shown.insert);
-    m_editBtn->setVisible(shown.edit);
-    m_postBtn->setVisible(shown.postCancel);
-    m_cancelBtn->setVisible(shown.postCancel);
-    m_lineDelBtn->setVisible(shown.postCancel);
-    m_delBtn->setVisible(shown.remove);
-    // A module character "0" browses and prints only.
-    const bool browseOnly = c == QLatin1Char('0');
-    m_undoCompleteBtn->setVisible(shown.undoComplete && !browseOnly);
-    if (browseOnly) {
-        for (QPushButton* b : std::as_const(m_browseButtons))
-            b->setVisible(false);
-    }
-}
-
 void TTranSouFrm::addField(int row, int column, const QString& caption, QWidget* editor, int span)
 {
     Widgets::addField(m_fields, row, column, caption, editor, span);
@@ -400,7 +335,7 @@ void TTranSouFrm::addField(int row, int column, const QString& caption, QWidget*
 
 TDBEditNew* TTranSouFrm::headerEdit(const QString& field, bool readOnly)
 {
-    auto* edit = new TDBEditNew(&m_masterSource, field, m_partyEdit->parentWidget());
+    auto* edit = new TDBEditNew(&masterSource(), field, m_partyEdit->parentWidget());
     edit->setObjectName(field);
     edit->setReadOnly(readOnly);
     return edit;
@@ -408,14 +343,14 @@ TDBEditNew* TTranSouFrm::headerEdit(const QString& field, bool readOnly)
 
 TDBEnglishDate* TTranSouFrm::headerDate(const QString& field)
 {
-    auto* date = new TDBEnglishDate(&m_masterSource, field, m_partyEdit->parentWidget());
+    auto* date = new TDBEnglishDate(&masterSource(), field, m_partyEdit->parentWidget());
     date->setObjectName(field);
     return date;
 }
 
 TBoundChoice* TTranSouFrm::currencyChoice()
 {
-    auto* currency = new TBoundChoice(&m_masterSource, QStringLiteral("MKind"), QStringLiteral("台幣"),
+    auto* currency = new TBoundChoice(&masterSource(), QStringLiteral("MKind"), QStringLiteral("台幣"),
                                       QStringLiteral("外幣"), m_partyEdit->parentWidget());
     currency->setObjectName(QStringLiteral("MKind"));
     return currency;
@@ -423,7 +358,7 @@ TBoundChoice* TTranSouFrm::currencyChoice()
 
 TDBCheckBox* TTranSouFrm::completeBox()
 {
-    auto* complete = new TDBCheckBox(&m_masterSource, QStringLiteral("EComplete"), QStringLiteral("完成"),
+    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"),
                                      m_partyEdit->parentWidget());
     complete->setObjectName(QStringLiteral("EComplete"));
     return complete;
@@ -467,17 +402,7 @@ QPushButton* TTranSouFrm::addToolButton(const QString& text, const QString& obje
 
 QLineEdit* TTranSouFrm::searchEdit(int index) const
 {
-    return m_searchBar->edit(index);
-}
-
-void TTranSouFrm::showStatus(const QString& text)
-{
-    m_statusStrip->showStatus(text);
-}
-
-void TTranSouFrm::runJob(const std::function<void(ReportProgress*)>& job)
-{
-    m_statusStrip->run(job);
+    return searchBar()->edit(index);
 }
 
 void TTranSouFrm::showTotals()
@@ -488,65 +413,25 @@ void TTranSouFrm::showTotals()
                             : QString());
 }
 
-bool TTranSouFrm::hasDocument() const
-{
-    return header().isActive() && header().recNo() >= 0 &&
-           !header().fieldByName(QStringLiteral("PNo")).isNull();
-}
-
-// --- activation and closing --------------------------------------------------------------------
-
-void TTranSouFrm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    Widgets::followActivation(this, [this] { FormActivate(); });
-}
-
 void TTranSouFrm::useKind()
 {
-    mainDM().DocKind = m_kind.kind;
-    mainDM().LogItem = m_kind.logItem;
-}
-
-void TTranSouFrm::FormActivate()
-{
-    useKind();
-    mainDM().LinkPartner(header());
-}
-
-void TTranSouFrm::closeEvent(QCloseEvent* event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
-}
-
-void TTranSouFrm::FormClose()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    for (TDataSet* ds : {m_header, m_lines, m_totals, &mainDM().ComDS, &party()})
-        ds->close();
+    mainDM().DocKind = kind().kind;
+    mainDM().LogItem = kind().logItem;
 }
 
 bool TTranSouFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && m_guarded.contains(watched)) {
-        runGuard();
+        lifecycle().guarded();
     } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Down && header().isEditing() && !runGuard() &&
+        if (key->key() == Qt::Key_Down && header().isEditing() && !lifecycle().guarded() &&
             lines().recNo() == lines().recordCount() - 1) {
             appendLine();
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool TTranSouFrm::runGuard()
-{
-    return header().isActive() && networkGuard();
 }
 
 // --- search ------------------------------------------------------------------------------------
@@ -560,9 +445,9 @@ void TTranSouFrm::FindBitBtnClick()
     for (int i = 0; i < m_settings.searchExtras.size(); ++i)
         f.extras << DocumentSearch::Extra{m_settings.searchExtras.at(i).column,
                                           searchEdit(3 + i)->text()};
-    f.from = m_searchBar->fromDate()->date();
-    f.to = m_searchBar->toDate()->date();
-    f.uncompleted = m_searchBar->openOnly()->isChecked();
+    f.from = searchBar()->fromDate()->date();
+    f.to = searchBar()->toDate()->date();
+    f.uncompleted = searchBar()->openOnly()->isChecked();
     FindString(f);
 }
 
@@ -571,16 +456,11 @@ void TTranSouFrm::FindString(const DocumentSearch::Fields& f)
     // A search never throws away a document being typed.
     if (header().isEditing())
         return;
-    if (!DocumentSearch::Apply(header(), m_kind, mainDM().LoginArea(), f)) {
+    if (!DocumentSearch::Apply(header(), kind(), mainDM().LoginArea(), f)) {
         TDialogs::information(NoCondition);
         return;
     }
-    Widgets::openSearchResult(header(), m_statusStrip);
-}
-
-void TTranSouFrm::ClearBitBtnClick()
-{
-    m_searchBar->clear();
+    Widgets::openSearchResult(header(), statusStrip());
 }
 
 // --- editing -----------------------------------------------------------------------------------
@@ -588,102 +468,46 @@ void TTranSouFrm::ClearBitBtnClick()
 void TTranSouFrm::DataSetInsert1Execute()
 {
     useKind();
-    if (!header().isActive() || header().isEditing())
-        return;
-    if (!header().append())
-        return;
-    header().fieldByName(QStringLiteral("MKind")).setValue(false);
-    if (TField* time = header().findField(QStringLiteral("ETime")))
+    if (lifecycle().insert())
+        m_partyEdit->setFocus();
+}
+
+void TTranSouFrm::newDocumentDefaults(TDataSet& header)
+{
+    header.fieldByName(QStringLiteral("MKind")).setValue(false);
+    if (TField* time = header.findField(QStringLiteral("ETime")))
         time->setValue(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    for (TField* charge : charges(header()))
+    for (TField* charge : charges(header))
         charge->setValue(0);
-    newDocumentDefaults(header());
-    m_partyEdit->setFocus();
 }
 
-void TTranSouFrm::DataSetEdit1Execute()
+bool TTranSouFrm::checkBeforePost()
 {
-    useKind();
-    if (header().state() != TDataSet::State::Browse || header().isEmpty())
-        return;
-    // A completed document stays as it is.
-    if (header().fieldByName(QStringLiteral("EComplete")).asBoolean())
-        return;
-    header().edit();
-}
-
-bool TTranSouFrm::DataSetPost1Execute()
-{
-    useKind();
-    if (lines().isEditing() && !lines().post())
-        return false;
-    if (!header().isEditing())
-        return false;
-    // Text still being typed belongs to the header before anything is checked.
-    bool accepted = true;
-    emit header().aboutToPost(&accepted);
-    if (!accepted)
-        return false;
     // A charge cleared to blank is no charge.
     for (TField* charge : charges(header())) {
         if (charge->asString().trimmed().isEmpty())
             charge->setValue(0);
     }
-    if (!checkBeforePost())
-        return false;
-    if (!header().hasPendingChanges()) {
-        header().cancel();
-        return false;
-    }
-    TField& partner = header().fieldByName(m_kind.partner);
-    const QString number = partner.asString().trimmed();
-    if (number != partner.asString())
-        partner.setValue(number.isEmpty() ? QVariant() : QVariant(number));
-    if (number.isEmpty()) {
-        TDialogs::warning(QStringLiteral("請輸入編號"));
+    return true;
+}
+
+void TTranSouFrm::saveStopped(DocumentLifecycle::Stop where)
+{
+    if (where == DocumentLifecycle::Stop::Party)
         m_partyEdit->setFocus();
-        return false;
-    }
-    return header().post();
-}
-
-void TTranSouFrm::DataSetCancel1Execute()
-{
-    if (lines().isEditing())
-        lines().cancel();
-    if (header().isEditing())
-        header().cancel();
-}
-
-void TTranSouFrm::DataSetDelete1Execute()
-{
-    useKind();
-    if (header().state() != TDataSet::State::Browse || !hasDocument())
-        return;
-    header().remove();
 }
 
 void TTranSouFrm::DataSetDelete2Execute()
 {
     useKind();
-    if (!header().isEditing() || runGuard())
-        return;
-    if (lines().isActive() && lines().recNo() >= 0)
-        lines().remove();
+    TDocFrame::DataSetDelete2Execute();
 }
 
-void TTranSouFrm::CCActionExecute()
-{
-    useKind();
-    if (header().state() == TDataSet::State::Browse)
-        mainDM().UndoComplete(header());
-}
-
-void TTranSouFrm::MasterDSouStateChange(TDataSet::State state)
+void TTranSouFrm::stateChanged(TDataSet::State state)
 {
     const bool editing = state == TDataSet::State::Edit || state == TDataSet::State::Insert;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_undoCompleteBtn, m_printBtn, m_selectAllBtn,
-                                                      m_countBtn, m_labelsBtn})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_printBtn, m_selectAllBtn, m_countBtn,
+                                                      m_labelsBtn})
         w->setEnabled(!editing);
     for (QPushButton* b : std::as_const(m_browseButtons))
         b->setEnabled(!editing);
@@ -699,22 +523,14 @@ void TTranSouFrm::MasterDSouStateChange(TDataSet::State state)
         m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     }
-    stateChanged(state);
 }
 
 // --- the line grid -----------------------------------------------------------------------------
 
 void TTranSouFrm::DBGrid1Enter()
 {
-    if (runGuard())
-        return;
     // A new header is numbered before its first line, and stays open for the lines.
-    if (header().isEditing() && header().hasPendingChanges()) {
-        if (!DataSetPost1Execute())
-            return;
-        DataSetEdit1Execute();
-    }
-    if (header().isEditing() && lines().isActive() && lines().isEmpty())
+    if (lifecycle().enterLines() && lines().isActive() && lines().isEmpty())
         appendLine();
 }
 
@@ -742,7 +558,7 @@ void TTranSouFrm::DBGrid1DblClick()
         return;
     const QString bookNo = cell.data(Qt::DisplayRole).toString().trimmed();
     if (!bookNo.isEmpty())
-        Jump::toBook(m_context, bookNo);
+        Jump::toBook(context(), bookNo);
 }
 
 QList<int> TTranSouFrm::selectedLines() const
@@ -784,7 +600,7 @@ void TTranSouFrm::CntBtnClick()
 
 void TTranSouFrm::RateBtnClick()
 {
-    if (runGuard())
+    if (lifecycle().guarded())
         return;
     if (!TDialogs::confirm(QStringLiteral("是否以目前匯率重新計算？")))
         return;
@@ -854,9 +670,9 @@ void TTranSouFrm::printStandardForm()
     totals().requery();
     showTotals();
     const PartnerSide side =
-        m_kind.party == PartySide::Supplier ? PartnerSide::Supplier : PartnerSide::Customer;
+        kind().party == PartySide::Supplier ? PartnerSide::Supplier : PartnerSide::Customer;
     runJob([&](ReportProgress* progress) {
-        reportDM()->PrintDocument(header(), lines(), side, PrintKind(m_kind.printKind), progress,
+        reportDM()->PrintDocument(header(), lines(), side, PrintKind(kind().printKind), progress,
                                   totals());
     });
 }
@@ -872,5 +688,5 @@ QString TTranSouFrm::trimmedField(const QString& name)
 
 void TTranSouFrm::BitBtn1Click()
 {
-    Jump::toPartner(m_context, m_kind.party, trimmedField(m_kind.partner));
+    Jump::toPartner(context(), kind().party, trimmedField(kind().partner));
 }

@@ -3,13 +3,13 @@
 /*
  * TTranSouFrm: the common window of the seven trade documents made of a header and book lines.
  *
- * A child passes the row of its document kind (Schema::docKind) and a small Settings value, then
- * only adds its header fields, its print items and buttons, and the narrow hooks below. The base
- * fixes the order of every operation; children never emit dataset signals.
+ * Built on TDocFrame (the lifecycle, the search bar, pages, status strip, button row, activation
+ * and the closing question). A child passes the row of its document kind (Schema::docKind) and a
+ * small Settings value, then only adds its header fields, its print items and buttons, and the
+ * narrow hooks below.
  *
- *   start()             called once after construction (registry factories, test fixtures): opens
- *                       the branch's open documents unless a jump opened the header already, runs
- *                       the first state change and activates the window.
+ *   start()             (the frame's) opens the branch's open documents unless a jump opened the
+ *                       header already, runs the first state change and activates the window.
  *   headerEdit(), headerDate(), currencyChoice(), completeBox()  make the header's editors.
  *   addField()          places a caption (or a look-up button) and an editor in the header area
  *                       (ScrollBox1); row 0 holds the number, the party button with DBEditNew1
@@ -32,9 +32,8 @@
  * Hooks: newDocumentDefaults (after the base's defaults of a new header), checkBeforePost (after
  * the editors handed over their text and before the party check), networkGuard (true stops a
  * change of the current header: it has shown its message and cancelled the edit; it also guards
- * 單筆刪除 and 匯率重建), stateChanged (own buttons), print (the chosen print item),
- * FormActivate/FormClose (call the base). A window's further search fields (Edit4...) and line
- * columns are Settings, not code.
+ * 單筆刪除 and 匯率重建), stateChanged (own buttons; call the base), print (the chosen print
+ * item). A window's further search fields (Edit4...) and line columns are Settings, not code.
  *
  * Object names: Panel1, Edit1..Edit4, EnglishDate1, EnglishDate2, CheckBox1, FindBitBtn,
  * ClearBitBtn, PageControl1, BasicTabSheet, PrintTabSheet, ScrollBox1, DBText1, DBEditNew1,
@@ -48,12 +47,9 @@
 
 #include <QList>
 #include <QStringList>
-#include <QWidget>
 
 #include "data/DocumentSearch.h"
-#include "data/Schema.h"
-#include "data/dataset/TDataSource.h"
-#include "widgets/TWindowContext.h"
+#include "widgets/TDocFrame.h"
 
 class QComboBox;
 class QGridLayout;
@@ -61,22 +57,16 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
-class ReportProgress;
 class TBoundChoice;
 class TDBCheckBox;
 class TDBEditNew;
 class TDBEnglishDate;
-class TMainDM;
 namespace Widgets {
 class ButtonRow;
 }
-class TReportDM;
-class TSearchBar;
 class TSouGrid;
-class TStatusStrip;
 
-class TTranSouFrm : public QWidget
+class TTranSouFrm : public TDocFrame
 {
     Q_OBJECT
 public:
@@ -112,36 +102,18 @@ public:
                 QWidget* parent = nullptr);
     ~TTranSouFrm() override;
 
-    TMainDM& mainDM() const { return m_context.mainDM; }
-    TReportDM* reportDM() const { return m_context.reportDM; }
-    const DocKindDef& kind() const { return m_kind; }
     const Settings& settings() const { return m_settings; }
-    TDataSet& header() const { return *m_header; }
-    TDataSet& lines() const { return *m_lines; }
-    TDataSet& totals() const { return *m_totals; }
     /// CustDS or VenDS: the party of the current header.
     TDataSet& party() const;
-    TDataSource& masterSource() { return m_masterSource; }
-    /// The character of the login's privilege string at the module's position.
-    QChar moduleCharacter() const;
-
-    void start();
 
     // --- operations, bound to the controls of the same names ----------------------------------
     /// 查詢: the search bar's fields, searched by FindString.
-    void FindBitBtnClick();
+    void FindBitBtnClick() override;
     /// Lists the documents of the login's branch that meet every filled field; tells the user
     /// when nothing is filled or nothing is found.
     void FindString(const DocumentSearch::Fields& fields);
-    virtual void ClearBitBtnClick();
-    void DataSetInsert1Execute();
-    void DataSetEdit1Execute();
-    /// Saves the current line and header in the fixed order; false when the header was not saved.
-    bool DataSetPost1Execute();
-    void DataSetCancel1Execute();
-    void DataSetDelete1Execute();
-    void DataSetDelete2Execute();
-    void CCActionExecute();
+    void DataSetInsert1Execute() override;
+    void DataSetDelete2Execute() override;
     void DBGrid1Enter();
     void DBGrid1Exit();
     void DBGrid1DblClick();
@@ -161,14 +133,14 @@ public:
     /// over and kept for another try when they are not. Returns what `transfer` returned.
     bool transferSelected(const std::function<bool(const QList<int>&)>& transfer);
 
-    virtual void FormActivate();
-    virtual void FormClose();
-
 protected:
-    virtual void newDocumentDefaults(TDataSet& /*header*/) {}
-    virtual bool checkBeforePost() { return true; }
-    virtual bool networkGuard() { return false; }
-    virtual void stateChanged(TDataSet::State /*state*/) {}
+    void openDataSets() override;
+    /// The trade document's starting values; a child adds its own after calling this.
+    void newDocumentDefaults(TDataSet& header) override;
+    /// A charge cleared to blank saves as 0; a child checks its own after calling this.
+    bool checkBeforePost() override;
+    void saveStopped(DocumentLifecycle::Stop where) override;
+    void stateChanged(TDataSet::State state) override;
     /// The chosen print item (index of 報表種類) of a current document.
     virtual void print(int item) = 0;
 
@@ -181,8 +153,7 @@ protected:
     TDBCheckBox* completeBox();
     /// A look-up button in the caption's place, beside the field it looks up.
     void addField(int row, int column, QPushButton* button, QWidget* editor, int span = 1);
-    const TWindowContext& context() const { return m_context; }
-    /// Makes this window's kind and log item the current ones before an operation.
+    /// Makes this window's kind the current one before an operation.
     void useKind();
     void guardOnEnter(QWidget* editor);
     QPushButton* addToolButton(const QString& text, const QString& objectName);
@@ -192,42 +163,25 @@ protected:
     TSouGrid* grid() const { return m_grid; }
     TDBEditNew* partyEdit() const { return m_partyEdit; }
     void printStandardForm();
-    void runJob(const std::function<void(ReportProgress*)>& job);
-    void showStatus(const QString& text);
-    /// Whether the header holds a stored document (its number is not null).
-    bool hasDocument() const;
     /// The header field's text trimmed, for a look-up; written back trimmed while it is edited.
     QString trimmedField(const QString& name);
 
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
-    QWidget* buildSearchBar();
+    void buildSearchBar();
     QWidget* buildBasicPage();
     QWidget* buildPrintPage();
     void buildGrid(QWidget* page);
-    void applyPrivileges();
-    void MasterDSouStateChange(TDataSet::State state);
-    bool runGuard();
     void showTotals();
     /// A new line at the end while the header is edited, unless the last line is still blank.
     void appendLine();
 
-    TWindowContext m_context;
-    const DocKindDef& m_kind;
     Settings m_settings;
-    TDataSet* m_header;
-    TDataSet* m_lines;
-    TDataSet* m_totals;
-    TDataSource m_masterSource;
     TDataSource m_partySource;
     TDataSource m_totalsSource;
 
-    TSearchBar* m_searchBar = nullptr;
-    QTabWidget* m_pages = nullptr;
     QGridLayout* m_fields = nullptr;
     TDBEditNew* m_partyEdit = nullptr;
     TSouGrid* m_grid = nullptr;
@@ -237,13 +191,6 @@ private:
     QHBoxLayout* m_printButtons = nullptr;
     QGridLayout* m_printFields = nullptr;
     int m_printRows = 0;
-    QPushButton* m_insertBtn = nullptr;
-    QPushButton* m_editBtn = nullptr;
-    QPushButton* m_postBtn = nullptr;
-    QPushButton* m_cancelBtn = nullptr;
-    QPushButton* m_lineDelBtn = nullptr;
-    QPushButton* m_delBtn = nullptr;
-    QPushButton* m_undoCompleteBtn = nullptr;
     QPushButton* m_selectAllBtn = nullptr;
     QPushButton* m_rateBtn = nullptr;
     QPushButton* m_countBtn = nullptr;
@@ -254,7 +201,4 @@ private:
     /// Buttons usable in browse state only: the conversions and the children's tools.
     QList<QPushButton*> m_browseButtons;
     QList<QWidget*> m_guarded;
-    TStatusStrip* m_statusStrip = nullptr;
-    bool m_started = false;
-    bool m_closed = false;
 };

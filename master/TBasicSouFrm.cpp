@@ -351,8 +351,23 @@ void TBasicSouFrm::fillCompanies()
 
 void TBasicSouFrm::closeEvent(QCloseEvent* event)
 {
+    if (!m_closed && !TDialogs::mayClose(
+                         hasUnsavedWork(), [this] { return DataSetPost1Execute(); },
+                         [this] { CancelBitBtnClick(); })) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(event);
+}
+
+bool TBasicSouFrm::hasUnsavedWork()
+{
+    TDataSet& ds = master();
+    if (!ds.isEditing())
+        return false;
+    // Text a field refused is typed work all the same.
+    return !ds.takeTypedText() || ds.hasPendingChanges();
 }
 
 void TBasicSouFrm::FormClose()
@@ -468,9 +483,7 @@ bool TBasicSouFrm::DataSetPost1Execute()
     useLogItem();
     // Text still being typed belongs to the record before anything is checked or compared; the
     // editors hand it over once, here.
-    bool accepted = true;
-    emit ds.aboutToPost(&accepted);
-    if (!accepted)
+    if (!ds.takeTypedText())
         return false;
     if (!checkRequired() || !checkBeforePost())
         return false;

@@ -2,7 +2,6 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,14 +25,12 @@
 #include "widgets/Jump.h"
 #include "widgets/SearchResult.h"
 #include "widgets/LineGrid.h"
-#include "widgets/MdiActivation.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"
 #include "widgets/TEnglishDate.h"
 #include "widgets/TNavigator.h"
 #include "widgets/TSearchBar.h"
 #include "widgets/TSouGrid.h"
-#include "widgets/TStatusStrip.h"
 
 namespace {
 
@@ -68,10 +65,13 @@ QStringList fieldsOf(const QList<std::pair<const char*, const char*>>& columns, 
 } // namespace
 
 TCounterFrm::TCounterFrm(const TWindowContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context), m_source(&context.mainDM.CounterMDS),
+    : TDocFrame(context, kindDef(), context.mainDM.CounterMDS, &context.mainDM.CountDDS,
+                &context.mainDM.CountTDS, parent),
       m_custSource(&context.mainDM.CustDS), m_lineSource(&context.mainDM.CountDDS),
       m_totalsSource(&context.mainDM.CountTDS)
 {
+    // The sale's date and remark are typed straight into today's header.
+    masterSource().setAutoEdit(true);
     m_custSource.setAutoEdit(false);
     m_totalsSource.setAutoEdit(false);
     FormCreate();
@@ -79,11 +79,8 @@ TCounterFrm::TCounterFrm(const TWindowContext& context, QWidget* parent)
 
 TCounterFrm::~TCounterFrm() = default;
 
-void TCounterFrm::start()
+void TCounterFrm::openDataSets()
 {
-    if (m_started)
-        return;
-    m_started = true;
     TMainDM& dm = mainDM();
     // A window opened by the history jump finds its header open on the document asked for.
     if (!dm.CounterMDS.isActive() &&
@@ -96,29 +93,17 @@ void TCounterFrm::start()
     CounterSales::ClearBuffer(dm.CTempDS);
     if (!dm.RateDS.isActive())
         dm.RateDS.open();
-    m_pages->setCurrentIndex(0);
-    FormActivate();
+    pages()->setCurrentIndex(0);
 }
 
 // --- layout ----------------------------------------------------------------------------------
 
 void TCounterFrm::FormCreate()
 {
-    setWindowTitle(kindDef().logItem);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(2, 2, 2, 2);
-    root->addWidget(buildSearchBar());
-
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_pages->addTab(buildCounterPage(), QStringLiteral("客戶櫃台作業"));
-    m_pages->addTab(buildListPage(), QStringLiteral("單日清單瀏覽"));
-    root->addWidget(m_pages, 1);
-    connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) { PageControl1Change(page); });
-
-    m_statusStrip = new TStatusStrip(this);
-    m_statusStrip->setObjectName(QStringLiteral("StatusBar1"));
-    root->addWidget(m_statusStrip);
+    buildSearchBar();
+    pages()->addTab(buildCounterPage(), QStringLiteral("客戶櫃台作業"));
+    pages()->addTab(buildListPage(), QStringLiteral("單日清單瀏覽"));
+    connect(pages(), &QTabWidget::currentChanged, this, [this](int page) { PageControl1Change(page); });
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         // Only moves between this window's own controls: a message box opening over the grid
@@ -137,18 +122,14 @@ void TCounterFrm::FormCreate()
     });
 }
 
-QWidget* TCounterFrm::buildSearchBar()
+void TCounterFrm::buildSearchBar()
 {
-    m_searchBar = new TSearchBar({{QStringLiteral("售貨編號"), QStringLiteral("Edit2")}}, this);
-    m_searchBar->setObjectName(QStringLiteral("Panel1"));
-    m_searchBar->addControl(new QLabel(QStringLiteral("日期"), m_searchBar));
-    m_searchDate = new TEnglishDate(m_searchBar);
+    TSearchBar* bar = addSearchBar({{QStringLiteral("售貨編號"), QStringLiteral("Edit2")}}, false, false);
+    bar->addControl(new QLabel(QStringLiteral("日期"), bar));
+    m_searchDate = new TEnglishDate(bar);
     m_searchDate->setObjectName(QStringLiteral("EnglishDate1"));
-    m_searchBar->addControl(m_searchDate);
+    bar->addControl(m_searchDate);
     connect(m_searchDate, &QLineEdit::returnPressed, this, [this] { FindBitBtnClick(); });
-    connect(m_searchBar, &TSearchBar::searchRequested, this, [this] { FindBitBtnClick(); });
-    connect(m_searchBar, &TSearchBar::clearRequested, this, [this] { ClearBitBtnClick(); });
-    return m_searchBar;
 }
 
 QWidget* TCounterFrm::buildCounterPage()
@@ -159,11 +140,11 @@ QWidget* TCounterFrm::buildCounterPage()
     auto* fields = new QGridLayout;
     column->addLayout(fields);
 
-    auto* pno = new TDBEditNew(&m_source, QStringLiteral("PNo"), page);
+    auto* pno = new TDBEditNew(&masterSource(), QStringLiteral("PNo"), page);
     pno->setObjectName(QStringLiteral("PNo"));
     pno->setReadOnly(true);
     Widgets::addField(fields, 0, 0, QStringLiteral("售貨編號"), pno);
-    auto* date = new TDBEnglishDate(&m_source, QStringLiteral("EDate"), page);
+    auto* date = new TDBEnglishDate(&masterSource(), QStringLiteral("EDate"), page);
     date->setObjectName(QStringLiteral("EDate"));
     Widgets::addField(fields, 0, 1, QStringLiteral("售貨日期"), date);
 
@@ -193,7 +174,7 @@ QWidget* TCounterFrm::buildCounterPage()
     connect(m_foreignButton, &QRadioButton::toggled, this,
             [this](bool on) { mainDM().CounterForeign = on; });
     fields->addWidget(currency, 2, 0, 1, 2);
-    auto* remark = new TDBEditNew(&m_source, QStringLiteral("Remark"), page);
+    auto* remark = new TDBEditNew(&masterSource(), QStringLiteral("Remark"), page);
     remark->setObjectName(QStringLiteral("Remark"));
     Widgets::addField(fields, 2, 1, QStringLiteral("特別記事"), remark, 2);
 
@@ -241,15 +222,9 @@ QWidget* TCounterFrm::buildCounterPage()
     connect(f1, &QShortcut::activated, this, [this] { F1Pressed(); });
     column->addWidget(m_grid, 1);
 
-    auto* buttons = new Widgets::ButtonRow(QStringLiteral("Panel3"), page);
-    const auto add = [buttons](const QString& text, const QString& name, std::function<void()> run) {
-        buttons->add(text, name, std::move(run));
-    };
-    add(QStringLiteral("新增"), QStringLiteral("InsertBitBtn"), [this] { DataSetInsert1Execute(); });
-    add(QStringLiteral("存檔"), QStringLiteral("PostBitBtn"), [this] { PostBitBtnClick(); });
-    add(QStringLiteral("取消"), QStringLiteral("CancelBitBtn"), [this] { CancelBitBtnClick(); });
-    buttons->addStretch();
-    add(QStringLiteral("客戶清單列印"), QStringLiteral("UPntBitBtn"), [this] { UPntBitBtnClick(); });
+    Widgets::ButtonRow* buttons = addButtonRow(page, InsertButton | PostButton | CancelButton);
+    buttons->add(QStringLiteral("客戶清單列印"), QStringLiteral("UPntBitBtn"),
+                 [this] { UPntBitBtnClick(); });
     column->addWidget(buttons);
     return page;
 }
@@ -268,9 +243,9 @@ QWidget* TCounterFrm::buildListPage()
         edit->setReadOnly(true);
         Widgets::addField(fields, row, col, caption, edit);
     };
-    shown(&m_source, QStringLiteral("PNo"), QStringLiteral("ListPNo"), QStringLiteral("售貨編號"), 0, 0);
-    shown(&m_source, QStringLiteral("EDate"), QStringLiteral("ListEDate"), QStringLiteral("售貨日期"), 0, 1);
-    shown(&m_source, QStringLiteral("Remark"), QStringLiteral("ListRemark"), QStringLiteral("特別記事"), 0, 2);
+    shown(&masterSource(), QStringLiteral("PNo"), QStringLiteral("ListPNo"), QStringLiteral("售貨編號"), 0, 0);
+    shown(&masterSource(), QStringLiteral("EDate"), QStringLiteral("ListEDate"), QStringLiteral("售貨日期"), 0, 1);
+    shown(&masterSource(), QStringLiteral("Remark"), QStringLiteral("ListRemark"), QStringLiteral("特別記事"), 0, 2);
 
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("交易明細"), page));
@@ -326,51 +301,57 @@ QWidget* TCounterFrm::buildListPage()
 
 // --- activation and closing --------------------------------------------------------------------
 
-void TCounterFrm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    Widgets::followActivation(this, [this] { FormActivate(); });
-}
-
-void TCounterFrm::useKind()
-{
-    mainDM().DocKind = kindDef().kind;
-    mainDM().LogItem = kindDef().logItem;
-    mainDM().CounterForeign = m_foreignButton->isChecked();
-}
-
 void TCounterFrm::FormActivate()
 {
-    useKind();
+    TDocFrame::FormActivate();
+    mainDM().CounterForeign = m_foreignButton->isChecked();
     // Another window may have pointed CustDS at its own partner.
     if (m_custEdit->text().trimmed().isEmpty())
         m_custEdit->setText(CounterSales::Guest);
     readCustomer(m_custEdit->text().trimmed());
-    if (hasDocument() && m_pages->currentIndex() == 0 && isVisible())
+    if (hasDocument() && pages()->currentIndex() == 0 && isVisible())
         m_grid->setFocus();
-}
-
-void TCounterFrm::closeEvent(QCloseEvent* event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 void TCounterFrm::FormClose()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
-    TMainDM& dm = mainDM();
-    for (TDataSet* ds : {&dm.CTempDS, &dm.CountDDS, &dm.CountTDS, &dm.CounterMDS, &dm.CustDS})
-        ds->close();
+    // The buffer goes first: its lines belong to the header closed after it.
+    mainDM().CTempDS.close();
+    TDocFrame::FormClose();
+    // The customer was read for the counter, not through a header it follows.
+    TDataSet& cust = mainDM().CustDS;
+    if (!cust.master())
+        cust.close();
 }
 
-bool TCounterFrm::hasDocument() const
+bool TCounterFrm::bufferHoldsLines() const
 {
-    const TDataSet& header = mainDM().CounterMDS;
-    return header.isActive() && header.recNo() >= 0 &&
-           !header.value(header.recNo(), QStringLiteral("PNo")).isNull();
+    const TDataSet& buffer = mainDM().CTempDS;
+    if (!buffer.isActive())
+        return false;
+    int rows = buffer.recordCount();
+    if (buffer.state() == TDataSet::State::Insert) {
+        const TField* book = buffer.findField(QStringLiteral("BookNo"));
+        if (!book || book->asString().trimmed().isEmpty())
+            --rows;
+    }
+    return rows > 0;
+}
+
+bool TCounterFrm::hasUnsavedWork()
+{
+    return TDocFrame::hasUnsavedWork() || bufferHoldsLines();
+}
+
+bool TCounterFrm::saveUnsavedWork()
+{
+    // A corrected time or remark of a sold line, then the header and the buffer.
+    TDataSet& day = mainDM().CountDDS;
+    if (day.isEditing() && !day.post())
+        return false;
+    if (bufferHoldsLines())
+        return DataSetPost1Execute();
+    return lifecycle().save();
 }
 
 bool TCounterFrm::readCustomer(const QString& number)
@@ -392,17 +373,17 @@ void TCounterFrm::FindBitBtnClick()
     // A search never throws away a header being typed.
     if (header.isEditing() && header.hasPendingChanges())
         return;
-    if (!CounterSales::Apply(header, mainDM().LoginArea(), m_searchBar->edit(0)->text(),
+    if (!CounterSales::Apply(header, mainDM().LoginArea(), searchBar()->edit(0)->text(),
                              m_searchDate->date())) {
         TDialogs::information(QStringLiteral("請輸入查詢條件"));
         return;
     }
-    Widgets::openSearchResult(header, m_statusStrip);
+    Widgets::openSearchResult(header, statusStrip());
 }
 
 void TCounterFrm::ClearBitBtnClick()
 {
-    m_searchBar->clear();
+    TDocFrame::ClearBitBtnClick();
     m_searchDate->setDate(QDate());
 }
 
@@ -410,11 +391,9 @@ void TCounterFrm::ClearBitBtnClick()
 
 void TCounterFrm::DataSetInsert1Execute()
 {
-    useKind();
-    TDataSet& header = mainDM().CounterMDS;
-    if (!header.isActive() || header.isEditing() || !header.append())
+    if (!lifecycle().insert())
         return;
-    m_pages->setCurrentIndex(0);
+    pages()->setCurrentIndex(0);
     if (m_custEdit->text().trimmed().toUpper() != CounterSales::Guest.toUpper()) {
         m_custEdit->setText(CounterSales::Guest);
         readCustomer(CounterSales::Guest);
@@ -442,7 +421,6 @@ bool TCounterFrm::Edit1Exit()
 
 bool TCounterFrm::DBGrid1Enter()
 {
-    useKind();
     TDataSet& header = mainDM().CounterMDS;
     // A new header is numbered before its first line.
     if (header.isEditing() && header.hasPendingChanges() && !header.post()) {
@@ -545,13 +523,12 @@ void TCounterFrm::F1Pressed()
                            QStringLiteral("金額：") + m_sumPrice->text() + QStringLiteral("\r") +
                            QStringLiteral("是否確定存檔？")))
         return;
-    if (PostBitBtnClick())
+    if (DataSetPost1Execute())
         showTotals(QStringLiteral("0"), QStringLiteral("0"));
 }
 
-bool TCounterFrm::PostBitBtnClick()
+bool TCounterFrm::DataSetPost1Execute()
 {
-    useKind();
     if (!settleBufferLine())
         return false;
     TDataSet& header = mainDM().CounterMDS;
@@ -570,17 +547,15 @@ bool TCounterFrm::PostBitBtnClick()
     const bool posted = CounterSales::Post(mainDM(), m_custEdit->text());
     if (posted)
         showTotals(QStringLiteral("0"), QStringLiteral("0"));
-    if (hasDocument() && m_pages->currentIndex() == 0)
+    if (hasDocument() && pages()->currentIndex() == 0)
         m_grid->setFocus();
     return posted;
 }
 
-void TCounterFrm::CancelBitBtnClick()
+void TCounterFrm::DataSetCancel1Execute()
 {
     CounterSales::ClearBuffer(mainDM().CTempDS);
-    TDataSet& header = mainDM().CounterMDS;
-    if (header.isEditing())
-        header.cancel();
+    TDocFrame::DataSetCancel1Execute();
     showTotals(QStringLiteral("0"), QStringLiteral("0"));
 }
 
@@ -590,15 +565,15 @@ void TCounterFrm::UPntBitBtnClick()
         TDialogs::information(NothingToPrint);
         return;
     }
-    if (!m_context.reportDM || !settleBufferLine())
+    if (!reportDM() || !settleBufferLine())
         return;
     CntBtnClick();
     TDataSet& header = mainDM().CounterMDS;
     const QString saleDate = SqlDialect::toDate(header.fieldByName(QStringLiteral("EDate")).value())
                                  .toString(QStringLiteral("yyyy/MM/dd"));
     const bool foreign = m_foreignButton->isChecked();
-    m_statusStrip->run([&](ReportProgress* progress) {
-        m_context.reportDM->PrintCounterReceipt(mainDM().CTempDS, progress, m_sumPrice->text(),
+    runJob([&](ReportProgress* progress) {
+        reportDM()->PrintCounterReceipt(mainDM().CTempDS, progress, m_sumPrice->text(),
                                                 m_sumQty->text(), saleDate, foreign);
     });
 }
@@ -627,10 +602,10 @@ void TCounterFrm::BitBtn3Click()
         TDialogs::information(NothingToPrint);
         return;
     }
-    if (!m_context.reportDM)
+    if (!reportDM())
         return;
-    m_statusStrip->run([this](ReportProgress* progress) {
-        m_context.reportDM->PrintCounterDay(mainDM().CounterMDS, mainDM().CountDDS, progress);
+    runJob([this](ReportProgress* progress) {
+        reportDM()->PrintCounterDay(mainDM().CounterMDS, mainDM().CountDDS, progress);
     });
 }
 
@@ -642,7 +617,7 @@ void TCounterFrm::DBGrid2DblClick()
         return;
     const QString bookNo = cell.data(Qt::DisplayRole).toString().trimmed();
     if (!bookNo.isEmpty())
-        Jump::toBook(m_context, bookNo);
+        Jump::toBook(context(), bookNo);
 }
 
 void TCounterFrm::PageControl1Change(int page)

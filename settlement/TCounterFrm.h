@@ -17,39 +17,27 @@
  * (重新整理), BitBtn3 (單日清單列印), StatusBar1.
  */
 
-#include <QWidget>
-
-#include "data/dataset/TDataSource.h"
-#include "widgets/TWindowContext.h"
+#include "widgets/TDocFrame.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTabWidget;
 class TEnglishDate;
-class TMainDM;
-class TSearchBar;
 class TSouGrid;
-class TStatusStrip;
 
-class TCounterFrm : public QWidget
+class TCounterFrm : public TDocFrame
 {
     Q_OBJECT
 public:
     explicit TCounterFrm(const TWindowContext& context, QWidget* parent = nullptr);
     ~TCounterFrm() override;
 
-    TMainDM& mainDM() const { return m_context.mainDM; }
-
-    /// Opens today's document (unless a jump opened one) and the empty buffer; called once.
-    void start();
-
     // --- operations, bound to the controls of the same names ----------------------------------
-    void FindBitBtnClick();
-    void ClearBitBtnClick();
+    void FindBitBtnClick() override;
+    void ClearBitBtnClick() override;
     /// 新增: a new header for today; the customer goes back to "Guest".
-    void DataSetInsert1Execute();
+    void DataSetInsert1Execute() override;
     /// Leaving the customer number: false (the focus stays) when it is empty or unknown.
     bool Edit1Exit();
     /// Entering the entry grid: false when there is no saved document to add lines to.
@@ -60,8 +48,9 @@ public:
     /// 重新計算 of the counter page.
     void CntBtnClick();
     /// 存檔: false when the buffer was not posted.
-    bool PostBitBtnClick();
-    void CancelBitBtnClick();
+    bool DataSetPost1Execute() override;
+    /// 取消: the buffer emptied and the header's edit dropped.
+    void DataSetCancel1Execute() override;
     void UPntBitBtnClick();
     /// 重新計算 of the day's list.
     void BSumBitBtnClick();
@@ -72,21 +61,23 @@ public:
     void DBGrid2DblClick();
     void PageControl1Change(int page);
 
-    void FormActivate();
-    void FormClose();
+    void FormActivate() override;
+    void FormClose() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void openDataSets() override;
+    /// Lines in the buffer are unsaved too, and 是 sells them.
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
-    QWidget* buildSearchBar();
+    void buildSearchBar();
     QWidget* buildCounterPage();
     QWidget* buildListPage();
-    void useKind();
-    bool hasDocument() const;
+    /// The buffer holds a line with a book (a blank new line is no line).
+    bool bufferHoldsLines() const;
     /// Reads CustDS for `number`; true when the customer exists.
     bool readCustomer(const QString& number);
     /// Hands a cell being typed to the buffer and saves or drops its current line.
@@ -95,15 +86,11 @@ private:
     void appendLine();
     void showTotals(const QString& qty, const QString& amount);
 
-    TWindowContext m_context;
-    TDataSource m_source;
     TDataSource m_custSource;
     TDataSource m_lineSource;
     TDataSource m_totalsSource;
 
-    TSearchBar* m_searchBar = nullptr;
     TEnglishDate* m_searchDate = nullptr;
-    QTabWidget* m_pages = nullptr;
     QLineEdit* m_custEdit = nullptr;
     QRadioButton* m_ntButton = nullptr;
     QRadioButton* m_foreignButton = nullptr;
@@ -111,7 +98,4 @@ private:
     QLabel* m_sumPrice = nullptr;
     TSouGrid* m_grid = nullptr;
     TSouGrid* m_dayGrid = nullptr;
-    TStatusStrip* m_statusStrip = nullptr;
-    bool m_started = false;
-    bool m_closed = false;
 };

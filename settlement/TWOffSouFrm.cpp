@@ -1,7 +1,6 @@
 #include "settlement/TWOffSouFrm.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -10,7 +9,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "data/Privileges.h"
 #include "data/Schema.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
@@ -18,16 +16,12 @@
 #include "widgets/Buttons.h"
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
-#include "widgets/MdiActivation.h"
 #include "widgets/SearchResult.h"
 #include "widgets/TDBCheckBox.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"
 #include "widgets/TEnglishDate.h"
-#include "widgets/TNavigator.h"
-#include "widgets/TSearchBar.h"
 #include "widgets/TSouGrid.h"
-#include "widgets/TStatusStrip.h"
 
 namespace {
 
@@ -60,17 +54,13 @@ private:
 
 TWOffSouFrm::TWOffSouFrm(const TWindowContext& context, WriteOffs::Side side,
                          const Settings& settings, QWidget* parent)
-    : QWidget(parent), m_context(context), m_side(WriteOffs::sideDef(side)), m_settings(settings),
-      m_header(context.mainDM.DataSetByName(m_side.kind.headerDataSet)),
-      m_lines(context.mainDM.DataSetByName(m_side.kind.detailDataSet)),
-      m_totals(context.mainDM.DataSetByName(m_side.kind.totalsDataSet)), m_masterSource(m_header),
-      m_partySource(side == WriteOffs::Side::Payables ? &context.mainDM.VenDS
-                                                      : &context.mainDM.CustDS),
-      m_totalsSource(m_totals)
+    : TDocFrame(context, WriteOffs::sideDef(side).kind,
+                *context.mainDM.DataSetByName(WriteOffs::sideDef(side).kind.headerDataSet),
+                context.mainDM.DataSetByName(WriteOffs::sideDef(side).kind.detailDataSet),
+                context.mainDM.DataSetByName(WriteOffs::sideDef(side).kind.totalsDataSet), parent),
+      m_side(WriteOffs::sideDef(side)), m_settings(settings), m_partySource(&party()),
+      m_totalsSource(&totals())
 {
-    Q_ASSERT(m_header && m_lines && m_totals);
-    // Typing does not start an edit: the user presses 修改 first.
-    m_masterSource.setAutoEdit(false);
     FormCreate();
 }
 
@@ -81,23 +71,18 @@ TDataSet& TWOffSouFrm::party() const
     return m_side.side == WriteOffs::Side::Payables ? mainDM().VenDS : mainDM().CustDS;
 }
 
-void TWOffSouFrm::start()
+void TWOffSouFrm::openDataSets()
 {
-    if (m_started)
-        return;
-    m_started = true;
     // A window opened by a jump finds its header open on the write-off asked for.
     if (!header().isActive()) {
         WriteOffs::ApplyOpen(header(), m_side.side, mainDM().LoginArea());
         if (!header().open())
             TDialogs::error(QueryFailed);
     }
-    for (TDataSet* ds : {m_lines, m_totals}) {
+    for (TDataSet* ds : {&lines(), &totals()}) {
         if (!ds->isActive())
             ds->open();
     }
-    MasterDSouStateChange(header().state());
-    FormActivate();
     showTotals();
 }
 
@@ -105,45 +90,20 @@ void TWOffSouFrm::start()
 
 void TWOffSouFrm::FormCreate()
 {
-    setWindowTitle(m_side.kind.logItem);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(2, 2, 2, 2);
-    root->addWidget(buildSearchBar());
-
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_pages->addTab(buildConvertPage(), QStringLiteral("轉檔作業"));
+    addSearchBar({{QStringLiteral("查詢沖銷編號"), QStringLiteral("Edit1")},
+                  {m_settings.partyCaption, QStringLiteral("Edit2")},
+                  {m_settings.partyNameCaption, QStringLiteral("Edit3")}});
+    pages()->addTab(buildConvertPage(), QStringLiteral("轉檔作業"));
     m_documentPage = buildDocumentPage();
-    m_pages->addTab(m_documentPage, m_settings.documentCaption);
-    m_pages->addTab(buildPrintPage(), QStringLiteral("列  印"));
-    root->addWidget(m_pages, 1);
-
-    m_statusStrip = new TStatusStrip(this);
-    m_statusStrip->setObjectName(QStringLiteral("StatusBar1"));
-    root->addWidget(m_statusStrip);
-
-    applyPrivileges();
-    connect(&m_masterSource, &TDataSource::stateChanged, this,
-            [this](TDataSet::State state) { MasterDSouStateChange(state); });
+    pages()->addTab(m_documentPage, m_settings.documentCaption);
+    pages()->addTab(buildPrintPage(), QStringLiteral("列  印"));
+    // A module character "0" browses and prints only.
+    m_convertBtn->setVisible(moduleCharacter() != QLatin1Char('0'));
     // The balance follows the allowance being typed and the write-off shown.
-    connect(&m_masterSource, &TDataSource::dataChanged, this, [this] { showTotals(); });
+    connect(&masterSource(), &TDataSource::dataChanged, this, [this] { showTotals(); });
     connect(&m_totalsSource, &TDataSource::dataChanged, this, [this] { showTotals(); });
     connect(&m_totalsSource, &TDataSource::rowsReset, this, [this] { showTotals(); });
-    m_pages->setCurrentWidget(m_documentPage);
-}
-
-QWidget* TWOffSouFrm::buildSearchBar()
-{
-    m_searchBar = new TSearchBar({{QStringLiteral("查詢沖銷編號"), QStringLiteral("Edit1")},
-                                  {m_settings.partyCaption, QStringLiteral("Edit2")},
-                                  {m_settings.partyNameCaption, QStringLiteral("Edit3")}},
-                                 this);
-    m_searchBar->setObjectName(QStringLiteral("Panel1"));
-    m_searchBar->addDateRange();
-    m_searchBar->addOpenOnly();
-    connect(m_searchBar, &TSearchBar::searchRequested, this, [this] { FindBitBtnClick(); });
-    connect(m_searchBar, &TSearchBar::clearRequested, this, [this] { ClearBitBtnClick(); });
-    return m_searchBar;
+    pages()->setCurrentWidget(m_documentPage);
 }
 
 QWidget* TWOffSouFrm::buildConvertPage()
@@ -187,11 +147,11 @@ QWidget* TWOffSouFrm::buildDocumentPage()
         return edit;
     };
     Widgets::addField(fields, 0, 0, QStringLiteral("銷帳編號"),
-                      readOnly(&m_masterSource, QStringLiteral("PNo"), QStringLiteral("DBText1")));
+                      readOnly(&masterSource(), QStringLiteral("PNo"), QStringLiteral("DBText1")));
     QPushButton* partyBtn = Widgets::button(m_settings.partyCaption, QStringLiteral("BitBtn1"), box);
     connect(partyBtn, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     fields->addWidget(partyBtn, 0, 2);
-    fields->addWidget(readOnly(&m_masterSource, m_side.kind.partner, QStringLiteral("DBEditNew1")),
+    fields->addWidget(readOnly(&masterSource(), m_side.kind.partner, QStringLiteral("DBEditNew1")),
                       0, 3);
     Widgets::addField(fields, 0, 2, m_settings.partyNameCaption,
                       readOnly(&m_partySource,
@@ -207,7 +167,7 @@ QWidget* TWOffSouFrm::buildDocumentPage()
     for (const auto& [field, caption, col] :
          {std::tuple{QStringLiteral("BDate"), QStringLiteral("日期起"), 0},
           std::tuple{QStringLiteral("EDate"), QStringLiteral("迄"), 1}}) {
-        auto* date = new TDBEnglishDate(&m_masterSource, field, box);
+        auto* date = new TDBEnglishDate(&masterSource(), field, box);
         date->setObjectName(field);
         date->setReadOnly(true);
         Widgets::addField(fields, 2, col, caption, date);
@@ -218,7 +178,7 @@ QWidget* TWOffSouFrm::buildDocumentPage()
     m_payResult->setObjectName(QStringLiteral("PayResult"));
     fields->addWidget(resultBtn, 2, 4);
     fields->addWidget(m_payResult, 2, 5);
-    auto* complete = new TDBCheckBox(&m_masterSource, QStringLiteral("EComplete"),
+    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"),
                                      QStringLiteral("完成"), box);
     complete->setObjectName(QStringLiteral("EComplete"));
     fields->addWidget(complete, 2, 6);
@@ -226,15 +186,15 @@ QWidget* TWOffSouFrm::buildDocumentPage()
                       readOnly(&m_totalsSource, QStringLiteral("SumSPay"), QStringLiteral("SumSPay")));
     Widgets::addField(fields, 3, 1, m_settings.paidCaption,
                       readOnly(&m_totalsSource, QStringLiteral("SumOff"), QStringLiteral("SumOff")));
-    auto* allowance = new TDBEditNew(&m_masterSource, QStringLiteral("POff"), box);
+    auto* allowance = new TDBEditNew(&masterSource(), QStringLiteral("POff"), box);
     allowance->setObjectName(QStringLiteral("POff"));
     Widgets::addField(fields, 3, 2, QStringLiteral("折讓金額"), allowance);
-    auto* remark = new TDBEditNew(&m_masterSource, QStringLiteral("Remark"), box);
+    auto* remark = new TDBEditNew(&masterSource(), QStringLiteral("Remark"), box);
     remark->setObjectName(QStringLiteral("Remark"));
     Widgets::addField(fields, 4, 0, QStringLiteral("備註"), remark, 3);
     column->addWidget(box);
 
-    m_grid = new TSouGrid(m_lines, QStringLiteral("DBGrid1"), page);
+    m_grid = new TSouGrid(&lines(), QStringLiteral("DBGrid1"), page);
     m_grid->setColumns({QStringLiteral("SKind"), QStringLiteral("SNo"), QStringLiteral("EDate"),
                         QStringLiteral("SPay"), QStringLiteral("SumPay"), OpenColumn,
                         QStringLiteral("OffMoney"), QStringLiteral("Remark")},
@@ -247,20 +207,9 @@ QWidget* TWOffSouFrm::buildDocumentPage()
     connect(m_grid, &TSouGrid::titleClicked, m_grid, &TSouGrid::titleClick);
     column->addWidget(m_grid, 1);
 
-    auto* buttons = new Widgets::ButtonRow(QStringLiteral("Panel3"), page);
-    buttons->addWidget(new TNavigator(&m_masterSource, QStringLiteral("DBNavigator1"), buttons));
-    const auto add = [buttons](const QString& text, const QString& name, std::function<void()> run) {
-        return buttons->add(text, name, std::move(run));
-    };
     // No 新增: write-offs are made by the conversion only.
-    m_editBtn = add(QStringLiteral("修改"), QStringLiteral("EditBitBtn"), [this] { DataSetEdit1Execute(); });
-    m_postBtn = add(QStringLiteral("存檔"), QStringLiteral("PostBitBtn"), [this] { DataSetPost1Execute(); });
-    m_cancelBtn = add(QStringLiteral("取消"), QStringLiteral("CancelBitBtn"), [this] { DataSetCancel1Execute(); });
-    m_lineDelBtn = add(QStringLiteral("單筆刪除"), QStringLiteral("DDelBitBtn"), [this] { DDelBitBtnClick(); });
-    m_delBtn = add(QStringLiteral("刪除"), QStringLiteral("DelBitBtn"), [this] { DataSetDelete1Execute(); });
-    buttons->addStretch();
-    m_undoCompleteBtn = add(QStringLiteral("取消完成"), QStringLiteral("CCBitBtn"), [this] { CCActionExecute(); });
-    column->addWidget(buttons);
+    column->addWidget(addButtonRow(page, HeaderNavigator | EditButton | PostButton | CancelButton | LineDeleteButton |
+                                             DeleteButton | UndoCompleteButton));
     return page;
 }
 
@@ -269,7 +218,7 @@ QWidget* TWOffSouFrm::buildPrintPage()
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("PrintTabSheet"));
     auto* fields = new QGridLayout(page);
-    auto* number = new TDBEditNew(&m_masterSource, QStringLiteral("PNo"), page);
+    auto* number = new TDBEditNew(&masterSource(), QStringLiteral("PNo"), page);
     number->setObjectName(QStringLiteral("PrintNumber"));
     number->setReadOnly(true);
     Widgets::addField(fields, 0, 0, QStringLiteral("沖銷編號"), number);
@@ -293,23 +242,7 @@ QWidget* TWOffSouFrm::buildPrintPage()
     return page;
 }
 
-void TWOffSouFrm::applyPrivileges()
-{
-    const QChar c = mainDM().PrivAt(m_side.kind.privIndex);
-    const Privileges::DocumentButtons shown =
-        Privileges::documentButtons(c, Privileges::isManager(mainDM().LoginPriv()));
-    m_editBtn->setVisible(shown.edit);
-    m_postBtn->setVisible(shown.edit);
-    m_cancelBtn->setVisible(shown.edit);
-    m_lineDelBtn->setVisible(shown.edit);
-    m_delBtn->setVisible(shown.remove);
-    // A module character "0" browses and prints only.
-    const bool browseOnly = c == QLatin1Char('0');
-    m_undoCompleteBtn->setVisible(shown.undoComplete && !browseOnly);
-    m_convertBtn->setVisible(!browseOnly);
-}
-
-void TWOffSouFrm::MasterDSouStateChange(TDataSet::State state)
+void TWOffSouFrm::stateChanged(TDataSet::State state)
 {
     // Payments are typed into the lines only while the write-off is being edited; the lines'
     // other columns are read-only fields.
@@ -320,43 +253,6 @@ void TWOffSouFrm::MasterDSouStateChange(TDataSet::State state)
                                           QAbstractItemView::EditKeyPressed |
                                           QAbstractItemView::SelectedClicked
                                     : QAbstractItemView::NoEditTriggers);
-    m_undoCompleteBtn->setEnabled(!editing);
-}
-
-// --- activation and closing --------------------------------------------------------------------
-
-void TWOffSouFrm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    Widgets::followActivation(this, [this] { FormActivate(); });
-}
-
-void TWOffSouFrm::useKind()
-{
-    mainDM().DocKind = m_side.kind.kind;
-    mainDM().LogItem = m_side.kind.logItem;
-}
-
-void TWOffSouFrm::FormActivate()
-{
-    useKind();
-    mainDM().LinkPartner(header());
-}
-
-void TWOffSouFrm::closeEvent(QCloseEvent* event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
-}
-
-void TWOffSouFrm::FormClose()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    // The party lookup first: it follows the header, which is closed next.
-    for (TDataSet* ds : {&party(), m_header, m_lines, m_totals, &mainDM().ComDS})
-        ds->close();
 }
 
 // --- search and conversion ---------------------------------------------------------------------
@@ -367,28 +263,27 @@ void TWOffSouFrm::FindBitBtnClick()
     if (header().isEditing())
         return;
     WriteOffs::Criteria c;
-    c.number = m_searchBar->edit(0)->text();
-    c.partyNo = m_searchBar->edit(1)->text();
-    c.partyName = m_searchBar->edit(2)->text();
-    c.from = m_searchBar->fromDate()->date();
-    c.to = m_searchBar->toDate()->date();
-    c.openOnly = m_searchBar->openOnly()->isChecked();
+    c.number = searchBar()->edit(0)->text();
+    c.partyNo = searchBar()->edit(1)->text();
+    c.partyName = searchBar()->edit(2)->text();
+    c.from = searchBar()->fromDate()->date();
+    c.to = searchBar()->toDate()->date();
+    c.openOnly = searchBar()->openOnly()->isChecked();
     if (!WriteOffs::Apply(header(), m_side.side, mainDM().LoginArea(), c)) {
         TDialogs::information(NoCondition);
         return;
     }
-    Widgets::openSearchResult(header(), m_statusStrip);
+    Widgets::openSearchResult(header(), statusStrip());
 }
 
 void TWOffSouFrm::ClearBitBtnClick()
 {
-    m_searchBar->clear();
-    m_searchBar->openOnly()->setChecked(true);
+    TDocFrame::ClearBitBtnClick();
+    searchBar()->openOnly()->setChecked(true);
 }
 
 void TWOffSouFrm::ImpCBitBtnClick()
 {
-    useKind();
     // The list is read again afterwards, which an edit in progress would not survive.
     if (header().isEditing())
         return;
@@ -400,75 +295,19 @@ void TWOffSouFrm::ImpCBitBtnClick()
 
 // --- editing -----------------------------------------------------------------------------------
 
-bool TWOffSouFrm::hasDocument() const
-{
-    return header().isActive() && header().recNo() >= 0 &&
-           !header().fieldByName(QStringLiteral("PNo")).isNull();
-}
-
-void TWOffSouFrm::DataSetEdit1Execute()
-{
-    useKind();
-    if (header().state() != TDataSet::State::Browse || !hasDocument())
-        return;
-    // A completed write-off stays as it is.
-    if (header().fieldByName(QStringLiteral("EComplete")).asBoolean())
-        return;
-    header().edit();
-}
-
-bool TWOffSouFrm::DataSetPost1Execute()
-{
-    useKind();
-    if (lines().isEditing() && !lines().post())
-        return false;
-    if (!header().isEditing())
-        return false;
-    // Text still being typed belongs to the header before it is saved.
-    bool accepted = true;
-    emit header().aboutToPost(&accepted);
-    if (!accepted)
-        return false;
-    // The allowance, the change log and the transaction are the header's own rules.
-    return header().post();
-}
-
 void TWOffSouFrm::DataSetCancel1Execute()
 {
-    if (lines().isEditing())
-        lines().cancel();
-    if (header().isEditing())
-        header().cancel();
+    TDocFrame::DataSetCancel1Execute();
     showTotals();
 }
 
-void TWOffSouFrm::DDelBitBtnClick()
+void TWOffSouFrm::DataSetDelete2Execute()
 {
-    useKind();
-    if (header().isEditing() && lines().isActive() && lines().recNo() >= 0) {
-        // The rule asks first; a refusal or a failure leaves the line, and the lists show it.
-        if (lines().state() == TDataSet::State::Edit)
-            lines().post();
-        lines().remove();
-    }
+    TDocFrame::DataSetDelete2Execute();
+    // A refusal or a failure leaves the line: the lists show what is stored.
     lines().requery();
     totals().requery();
     showTotals();
-}
-
-void TWOffSouFrm::DataSetDelete1Execute()
-{
-    useKind();
-    if (header().state() != TDataSet::State::Browse || !hasDocument())
-        return;
-    header().remove();
-}
-
-void TWOffSouFrm::CCActionExecute()
-{
-    useKind();
-    if (header().state() == TDataSet::State::Browse && hasDocument())
-        mainDM().UndoComplete(header());
 }
 
 void TWOffSouFrm::CntBtnClick()
@@ -493,7 +332,7 @@ void TWOffSouFrm::BitBtn1Click()
 {
     const QString number =
         hasDocument() ? header().fieldByName(m_side.kind.partner).asString() : QString();
-    Jump::toPartner(m_context, m_side.kind.party, number);
+    Jump::toPartner(context(), m_side.kind.party, number);
 }
 
 void TWOffSouFrm::BitBtn3Click()
@@ -507,12 +346,12 @@ void TWOffSouFrm::BitBtn3Click()
         TDialogs::information(QStringLiteral("請選擇列印報表總類"));
         return;
     }
-    if (!m_context.reportDM)
+    if (!reportDM())
         return;
     if (lines().isEditing() && lines().hasPendingChanges())
         lines().post();
-    m_statusStrip->run([&](ReportProgress* progress) {
-        m_context.reportDM->PrintWriteOff(m_side.side, header(), lines(), totals(), progress);
+    runJob([&](ReportProgress* progress) {
+        reportDM()->PrintWriteOff(m_side.side, header(), lines(), totals(), progress);
     });
     showTotals();
 }

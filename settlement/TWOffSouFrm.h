@@ -17,23 +17,17 @@
  * PrintTabSheet, PrintNumber, PrintPartyName, ComboBox1, PntBitBtn, StatusBar1.
  */
 
-#include <QWidget>
-
 #include "data/WriteOffs.h"
-#include "data/dataset/TDataSource.h"
-#include "widgets/TWindowContext.h"
+#include "widgets/TDocFrame.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class TEnglishDate;
-class TSearchBar;
 class TSouGrid;
-class TStatusStrip;
 
-class TWOffSouFrm : public QWidget
+class TWOffSouFrm : public TDocFrame
 {
     Q_OBJECT
 public:
@@ -54,36 +48,20 @@ public:
                 QWidget* parent = nullptr);
     ~TWOffSouFrm() override;
 
-    TMainDM& mainDM() const { return m_context.mainDM; }
     const WriteOffs::SideDef& side() const { return m_side; }
-    TDataSet& header() const { return *m_header; }
-    TDataSet& lines() const { return *m_lines; }
-    TDataSet& totals() const { return *m_totals; }
     /// VenDS or CustDS: the party of the current write-off.
     TDataSet& party() const;
 
-    /// Opens the branch's open write-offs unless a jump opened the header already, and
-    /// activates the window; called once after construction.
-    void start();
-
     // --- operations, bound to the controls of the same names ----------------------------------
     /// 查詢, Enter in a search field: the branch's write-offs meeting every filled field.
-    void FindBitBtnClick();
+    void FindBitBtnClick() override;
     /// 清除: empties the search fields and ticks 未完成.
-    void ClearBitBtnClick();
+    void ClearBitBtnClick() override;
     /// 轉入沖銷檔: the conversion page's party and days into new write-offs.
     void ImpCBitBtnClick();
-    /// 修改: only an open write-off.
-    void DataSetEdit1Execute();
-    /// 存檔: false when nothing was saved.
-    bool DataSetPost1Execute();
-    void DataSetCancel1Execute();
+    void DataSetCancel1Execute() override;
     /// 單筆刪除: the current line, while the header is edited; lines and totals are read again.
-    void DDelBitBtnClick();
-    /// 刪除: the whole write-off.
-    void DataSetDelete1Execute();
-    /// 取消完成 (managers).
-    void CCActionExecute();
+    void DataSetDelete2Execute() override;
     /// 結果: the totals read again, with the balance after the allowance.
     void CntBtnClick();
     /// The party button: the party's master window.
@@ -91,37 +69,22 @@ public:
     /// 列印: the write-off's workbook.
     void BitBtn3Click();
 
-    void FormActivate();
-    void FormClose();
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void openDataSets() override;
+    void stateChanged(TDataSet::State state) override;
 
 private:
     void FormCreate();
-    QWidget* buildSearchBar();
     QWidget* buildConvertPage();
     QWidget* buildDocumentPage();
     QWidget* buildPrintPage();
-    void applyPrivileges();
-    void MasterDSouStateChange(TDataSet::State state);
     void showTotals();
-    void useKind();
-    bool hasDocument() const;
 
-    TWindowContext m_context;
     const WriteOffs::SideDef& m_side;
     Settings m_settings;
-    TDataSet* m_header;
-    TDataSet* m_lines;
-    TDataSet* m_totals;
-    TDataSource m_masterSource;
     TDataSource m_partySource;
     TDataSource m_totalsSource;
 
-    TSearchBar* m_searchBar = nullptr;
-    QTabWidget* m_pages = nullptr;
     QWidget* m_documentPage = nullptr;
     QLineEdit* m_convertParty = nullptr;
     TEnglishDate* m_convertFrom = nullptr;
@@ -129,14 +92,5 @@ private:
     QPushButton* m_convertBtn = nullptr;
     QLabel* m_payResult = nullptr;
     TSouGrid* m_grid = nullptr;
-    QPushButton* m_editBtn = nullptr;
-    QPushButton* m_postBtn = nullptr;
-    QPushButton* m_cancelBtn = nullptr;
-    QPushButton* m_lineDelBtn = nullptr;
-    QPushButton* m_delBtn = nullptr;
-    QPushButton* m_undoCompleteBtn = nullptr;
     QComboBox* m_printKind = nullptr;
-    TStatusStrip* m_statusStrip = nullptr;
-    bool m_started = false;
-    bool m_closed = false;
 };

@@ -25,6 +25,17 @@ TDialogs::Answer TMessageBoxSink::show(TDialogs::Kind kind, const QString& text)
                        == QMessageBox::Yes
                    ? Answer::Yes
                    : Answer::No;
+    case Kind::QuestionCancel:
+        switch (QMessageBox::question(parent, caption, text,
+                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                      QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+        }
     case Kind::ErrorAbort:
         QMessageBox::critical(parent, caption, text, QMessageBox::Abort);
         return Answer::Abort;

@@ -1113,6 +1113,13 @@ bool TDataSet::edit()
     return true;
 }
 
+bool TDataSet::takeTypedText()
+{
+    bool accepted = true;
+    emit aboutToPost(&accepted);
+    return accepted;
+}
+
 bool TDataSet::hasPendingChanges() const
 {
     if (m_state == State::Insert)
@@ -1174,9 +1181,7 @@ bool TDataSet::post()
         return true;
     if (m_readOnly)
         return false;
-    bool accepted = true;
-    emit aboutToPost(&accepted);
-    if (!accepted)
+    if (!takeTypedText())
         return false;
     // Saving a row nobody changed is the same as leaving it.
     if (!hasPendingChanges()) {

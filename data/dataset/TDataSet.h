@@ -164,6 +164,9 @@ public:
     bool remove();
     /// Editing a new row, or a row with a field changed since it was read.
     bool hasPendingChanges() const;
+    /// Editors still holding typed text hand it to their fields now, as a save does first; false
+    /// when a field refused the text (the editor said why) and the row stays unsaved.
+    bool takeTypedText();
     bool isFieldChanged(const QString& field) const;
     /// The error of the last failed save or delete; `isConflict()` when an update found its row
     /// changed by someone else.

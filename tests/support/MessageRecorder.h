@@ -9,7 +9,8 @@
  * @brief Captures every message the program shows and answers questions from a script.
  *
  * Installed for its lifetime. Questions take the scripted answers in order; when the script runs
- * out they are answered No, so an unexpected question never proceeds.
+ * out a yes/no question is answered No and a yes/no/cancel question Cancel, so an unexpected
+ * question never proceeds.
  */
 class MessageRecorder final : public TDialogs::Sink
 {
@@ -26,6 +27,8 @@ public:
     TDialogs::Answer show(TDialogs::Kind kind, const QString& text) override;
 
     void answer(std::initializer_list<bool> yesNo);
+    /// Answers of yes/no/cancel questions (a yes/no question takes Cancel as No).
+    void answer(std::initializer_list<TDialogs::Answer> answers);
     const QList<Message>& messages() const { return m_messages; }
     QStringList texts() const;
     QString last() const { return m_messages.isEmpty() ? QString() : m_messages.last().text; }
@@ -35,5 +38,5 @@ public:
 private:
     TDialogs::Sink* m_previous;
     QList<Message> m_messages;
-    QList<bool> m_script;
+    QList<TDialogs::Answer> m_script;
 };
