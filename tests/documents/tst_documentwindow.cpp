@@ -7,6 +7,11 @@
 #include <QCheckBox>
 
 #include "data/TMainDM.h"
+#include "documents/TBuyFrm.h"
+#include "documents/TExpRetFrm.h"
+#include "documents/TExportFrm.h"
+#include "documents/TImpRetFrm.h"
+#include "documents/TImportFrm.h"
 #include "documents/TOrderFrm.h"
 #include "documents/TQuoteFrm.h"
 
@@ -15,32 +20,54 @@ namespace {
 /// Runs `test` on a window of document kind `kind`, made with the fixture's arguments.
 template <typename Test, typename... Args> void onWindow(int kind, Test&& test, Args&&... args)
 {
+    const auto run = [&]<typename Frm>() {
+        DocumentWindow<Frm> w(std::forward<Args>(args)...);
+        test(w);
+    };
     switch (kind) {
-    case 1: {
-        DocumentWindow<TQuoteFrm> w(std::forward<Args>(args)...);
-        test(w);
-        break;
-    }
-    case 7: {
-        DocumentWindow<TOrderFrm> w(std::forward<Args>(args)...);
-        test(w);
-        break;
-    }
+    case 1:
+        return run.template operator()<TQuoteFrm>();
+    case 2:
+        return run.template operator()<TBuyFrm>();
+    case 3:
+        return run.template operator()<TExportFrm>();
+    case 4:
+        return run.template operator()<TImportFrm>();
+    case 5:
+        return run.template operator()<TExpRetFrm>();
+    case 6:
+        return run.template operator()<TImpRetFrm>();
+    case 7:
+        return run.template operator()<TOrderFrm>();
     default:
         QFAIL("no window for this kind");
     }
 }
 
+/// The seven trade kinds, each with a window of its own.
+constexpr int TradeKinds[] = {1, 2, 3, 4, 5, 6, 7};
+
 /// The kinds with a window, as test rows.
 void addKindRows(const char* name)
 {
-    for (int kind : {1, 7})
+    for (int kind : TradeKinds)
         QTest::newRow(qPrintable(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(kind))) << kind;
 }
 
-/// An open and a completed document of C0 of each kind in the demo company.
+/// An open and a completed document of C0 of the quotations and orders in the demo company.
 constexpr int OpenDocument = 1;
-constexpr int CompletedDocument = 2;
+
+/// A completed document of C0 of each kind in the demo company.
+int completedDocument(int kind)
+{
+    return kind == 1 || kind == 2 || kind == 7 ? 2 : 1;
+}
+
+/// The kinds whose window converts its lines into purchases and shipments.
+bool converts(int kind)
+{
+    return kind == 1 || kind == 7;
+}
 
 } // namespace
 
@@ -77,8 +104,9 @@ void TestDocumentWindow::buttons_data()
     QTest::addColumn<QChar>("module");
     QTest::addColumn<bool>("manager");
     QTest::addColumn<QStringList>("shown");
-    const QStringList conversions = {"InsBuyBtn", "InsExpBtn"};
-    for (int kind : {1, 7}) {
+    for (int kind : TradeKinds) {
+        const QStringList conversions =
+            converts(kind) ? QStringList{"InsBuyBtn", "InsExpBtn"} : QStringList{};
         const QString k = QString::number(kind);
         QTest::newRow(qPrintable(k + "_0_manager")) << kind << QChar('0') << true << QStringList{};
         QTest::newRow(qPrintable(k + "_1_manager"))
@@ -128,14 +156,16 @@ void TestDocumentWindow::buttons()
 void TestDocumentWindow::completedStaysInBrowse()
 {
     QFETCH(int, kind);
-    onWindow(kind, [](auto& w) {
-        w.open(CompletedDocument);
+    onWindow(kind, [kind](auto& w) {
+        w.open(completedDocument(kind));
         QVERIFY(w.header().fieldByName("EComplete").asBoolean());
         w.click("EditBitBtn");
         QCOMPARE(w.header().state(), TDataSet::State::Browse);
         QVERIFY(w.messages.texts().isEmpty());
-        // The conversions stay usable on it; the grid stays read-only.
-        QVERIFY(w.template child<QPushButton>("InsExpBtn")->isEnabled());
+        // The conversions and printing stay usable on it; the grid stays read-only.
+        if (converts(kind))
+            QVERIFY(w.template child<QPushButton>("InsExpBtn")->isEnabled());
+        QVERIFY(w.template child<QPushButton>("PntBitBtn")->isEnabled());
         QVERIFY(!w.grid()->dataModel()->isEditable());
     });
 }
@@ -146,6 +176,11 @@ void TestDocumentWindow::newHeaderBeforeItsLines_data()
     QTest::addColumn<int>("kind");
     TestDb::addBackendCases([](const TestDb::CaseRow& row) {
         row("quotation") << 1;
+        row("purchase") << 2;
+        row("shipment") << 3;
+        row("receipt") << 4;
+        row("sales_return") << 5;
+        row("purchase_return") << 6;
         row("order") << 7;
     });
 }
@@ -173,14 +208,15 @@ void TestDocumentWindow::newHeaderBeforeItsLines()
         QCOMPARE(w.env.scalar("select count(*) from " + def.header).toInt(), headers);
 
         // With one, entering the grid numbers it and keeps it open for the first line.
-        w.typeParty("a0001");
+        const bool supplier = def.party == PartySide::Supplier;
+        w.typeParty(supplier ? "v001" : "a0001");
         w.enterGrid();
         QCOMPARE(w.header().state(), TDataSet::State::Edit);
         const int pno = w.header().fieldByName("PNo").asInteger();
         QVERIFY(pno > 0);
-        QCOMPARE(w.env.scalar("select CustNo from " + def.header + " where SArea='C0' and PNo=?", {pno})
+        QCOMPARE(w.env.scalar("select " + def.partner + " from " + def.header + " where SArea='C0' and PNo=?", {pno})
                      .toString().trimmed(),
-                 QStringLiteral("A0001"));
+                 supplier ? QStringLiteral("V001") : QStringLiteral("A0001"));
         QCOMPARE(w.lines().state(), TDataSet::State::Insert);
         w.messages.clear();
         QVERIFY(w.typeCell("BookNo", "HY0001"));
