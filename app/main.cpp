@@ -2,9 +2,9 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include "admin/TWorkspace.h"
 #include "app/TMainFrm.h"
 #include "app/TStartup.h"
-#include "app/TWorkspace.h"
 #include "data/SqlDialect.h"
 #include "data/TDialogs.h"
 #include "tools/CommandLine.h"
