@@ -10,10 +10,10 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
-#include "app/CommandLine.h"
 #include "data/Schema.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
+#include "tools/CommandLine.h"
 
 namespace {
 

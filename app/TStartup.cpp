@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include "admin/TUserFrm.h"
 #include "app/TMainFrm.h"
-#include "app/TUserFrm.h"
 #include "app/TWindowRegistry.h"
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"

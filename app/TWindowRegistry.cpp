@@ -1,7 +1,7 @@
 #include "app/TWindowRegistry.h"
 
-#include "app/TAccMrgFrm.h"
-#include "app/TLogFrm.h"
+#include "admin/TAccMrgFrm.h"
+#include "admin/TLogFrm.h"
 #include "documents/TBRStockFrm.h"
 #include "documents/TBuyFrm.h"
 #include "documents/TExpRetFrm.h"

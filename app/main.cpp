@@ -2,12 +2,12 @@
 #include <QSettings>
 #include <QTextStream>
 
-#include "app/CommandLine.h"
+#include "admin/TWorkspace.h"
 #include "app/TMainFrm.h"
 #include "app/TStartup.h"
-#include "app/TWorkspace.h"
 #include "data/SqlDialect.h"
 #include "data/TDialogs.h"
+#include "tools/CommandLine.h"
 #include "widgets/TMessageBoxSink.h"
 
 int main(int argc, char* argv[])

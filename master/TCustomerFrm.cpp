@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "data/CustomerClasses.h"
 #include "data/LogItems.h"
 #include "data/PartnerRules.h"
 #include "data/Privileges.h"
@@ -348,16 +349,14 @@ void TCustomerFrm::AllInsSBtnClick(SubjectAction action)
     if (!subjectPrecondition())
         return;
     const QVariant custNo = master().fieldByName(QStringLiteral("CustNo")).value();
-    if (action == SubjectAction::DeleteAll || action == SubjectAction::DeleteSelected) {
-        bool ok = true;
-        if (action == SubjectAction::DeleteAll) {
-            ok = mainDM().ExecCommand(QStringLiteral("Delete from CustClsNo where CustNo=?"), {custNo});
-            if (ok)
-                CustClsNoDS.requery();
-        } else if (CustClsNoDS.isActive() && !CustClsNoDS.isEmpty()) {
-            ok = CustClsNoDS.remove();
-        }
-        if (!ok)
+    const QString custName = master().fieldByName(QStringLiteral("CustName")).asString();
+    if (action == SubjectAction::DeleteAll) {
+        if (CustomerClasses::removeAll(mainDM(), custNo.toString(), custName))
+            CustClsNoDS.requery();
+        return;
+    }
+    if (action == SubjectAction::DeleteSelected) {
+        if (CustClsNoDS.isActive() && !CustClsNoDS.isEmpty() && !CustClsNoDS.remove())
             TDialogs::error(QStringLiteral("無法刪除科別資料"));
         return;
     }
@@ -367,18 +366,10 @@ void TCustomerFrm::AllInsSBtnClick(SubjectAction action)
         TDialogs::error(QStringLiteral("請查詢欲轉入的科別資料"));
         return;
     }
-    const QString duplicate = QStringLiteral("無法選入科別資料，請檢查是否重複選擇");
     if (action == SubjectAction::AddAll) {
-        QVariantList values{custNo};
-        const QString where = m_lastSubjectCondition->positional(&values);
-        if (!mainDM().ExecCommand(QStringLiteral(
-                      "Insert into CustClsNo (CustNo,ClsNo) Select ?,ClsNo from Clases where ") +
-                      where,
-                  values)) {
-            TDialogs::error(duplicate);
-            return;
-        }
-        CustClsNoDS.requery();
+        if (CustomerClasses::addFound(mainDM(), custNo.toString(), custName,
+                                      *m_lastSubjectCondition))
+            CustClsNoDS.requery();
         return;
     }
     const QVariant clsNo = clases.fieldByName(QStringLiteral("ClsNo")).value();
@@ -389,7 +380,7 @@ void TCustomerFrm::AllInsSBtnClick(SubjectAction action)
     if (!ok) {
         if (CustClsNoDS.isEditing())
             CustClsNoDS.cancel();
-        TDialogs::error(duplicate);
+        TDialogs::error(QStringLiteral("無法選入科別資料，請檢查是否重複選擇"));
         return;
     }
     // The joined subject names come with a re-read.

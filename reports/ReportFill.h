@@ -2,8 +2,8 @@
 
 #include <QString>
 
+#include "data/ReportProgress.h"
 #include "data/dataset/TDataSet.h"
-#include "reports/ReportProgress.h"
 #include "reports/ReportRecords.h"
 #include "reports/office/ChineseNumerals.h"
 #include "reports/office/OfficeError.h"

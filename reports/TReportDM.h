@@ -6,10 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/ReportProgress.h"
 #include "data/WriteOffs.h"
 #include "reports/RecordTable.h"
 #include "reports/ReportDesktop.h"
-#include "reports/ReportProgress.h"
 #include "reports/ReportRecords.h"
 #include "reports/office/ExcelWorkbook.h"
 #include "reports/office/WordDocument.h"

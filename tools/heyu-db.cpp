@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include "app/CommandLine.h"
+#include "tools/CommandLine.h"
 #include "data/SqlDialect.h"
 #include "tools/DbAdmin.h"
 

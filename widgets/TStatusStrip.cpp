@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QProgressBar>
 
-#include "reports/ReportProgress.h"
+#include "data/ReportProgress.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QProgressBar>
 
-#include "reports/ReportProgress.h"
+#include "data/ReportProgress.h"
 
 /// Lets a report drive the progress bar of a window.
 class ProgressBarAdapter : public ReportProgress

@@ -10,7 +10,7 @@
 
 #include "../support/DemoEnv.h"
 #include "../support/MessageRecorder.h"
-#include "app/TAccMrgFrm.h"
+#include "admin/TAccMrgFrm.h"
 #include "data/PasswordHash.h"
 #include "data/TLogin.h"
 #include "data/TMainDM.h"

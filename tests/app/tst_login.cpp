@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "app/TUserFrm.h"
+#include "admin/TUserFrm.h"
 #include "data/PasswordHash.h"
 #include "data/TLogin.h"
 #include "data/TMainDM.h"

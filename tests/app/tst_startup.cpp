@@ -11,9 +11,9 @@
 
 #include "../support/MessageRecorder.h"
 #include "../support/TestDb.h"
+#include "admin/TUserFrm.h"
 #include "app/TMainFrm.h"
 #include "app/TStartup.h"
-#include "app/TUserFrm.h"
 #include "widgets/TMessageBoxSink.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "../support/DemoEnv.h"
 #include "../support/MessageRecorder.h"
-#include "app/TLogFrm.h"
+#include "admin/TLogFrm.h"
 #include "app/TMainFrm.h"
 #include "data/SqlDialect.h"
 #include "data/TMainDM.h"

@@ -11,7 +11,7 @@
 
 #include "../support/DemoEnv.h"
 #include "../support/MessageRecorder.h"
-#include "app/TAccMrgFrm.h"
+#include "admin/TAccMrgFrm.h"
 #include "data/TMainDM.h"
 #include "master/TBookFrm.h"
 #include "master/TCustomerFrm.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/CommandLine.h"
+#include "tools/CommandLine.h"
 
 class TestCommandLine : public QObject
 {

@@ -10,7 +10,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/TWorkspace.h"
+#include "admin/TWorkspace.h"
+#include "admin/TWorkspaceDlg.h"
 #include "data/DbConfig.h"
 #include "data/Schema.h"
 #include "data/TMainDM.h"

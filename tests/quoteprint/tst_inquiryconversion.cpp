@@ -6,9 +6,9 @@
 #include "data/TMainDM.h"
 #include "reports/RecordTable.h"
 #include "reports/TReportDM.h"
-#include "tests/reports/ReportFakes.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/OfficeConverter.h"
+#include "tests/support/ReportFakes.h"
 
 /// A real office application opens the inquiry sheet with its copied line blocks.
 class TestInquiryConversion : public QObject

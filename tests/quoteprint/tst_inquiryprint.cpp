@@ -5,9 +5,9 @@
 #include "reports/RecordTable.h"
 #include "reports/TReportDM.h"
 #include "reports/office/WordDocument.h"
-#include "tests/reports/ReportFakes.h"
 #include "tests/support/DemoEnv.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReportFakes.h"
 #include "tests/support/TestDb.h"
 
 using office::WordDocument;

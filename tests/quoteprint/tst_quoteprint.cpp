@@ -10,9 +10,9 @@
 #include "reports/TReportDM.h"
 #include "reports/office/ExcelWorkbook.h"
 #include "reports/office/WordDocument.h"
-#include "tests/reports/ReportFakes.h"
 #include "tests/support/DemoEnv.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReportFakes.h"
 #include "tests/support/TestDb.h"
 
 using office::ExcelWorkbook;

@@ -8,9 +8,9 @@
 #include "reports/RecordTable.h"
 #include "reports/TReportDM.h"
 #include "reports/office/WordDocument.h"
-#include "tests/reports/ReportFakes.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/OfficeConverter.h"
+#include "tests/support/ReportFakes.h"
 
 /// A real office application opens what we write: headless LibreOffice converts a filled
 /// document and a filled workbook, and their text comes out.

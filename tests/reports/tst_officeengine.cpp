@@ -9,8 +9,8 @@
 #include "reports/office/ExcelWorkbook.h"
 #include "reports/office/OfficeError.h"
 #include "reports/office/WordDocument.h"
-#include "tests/reports/ReportFakes.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReportFakes.h"
 
 using namespace office;
 

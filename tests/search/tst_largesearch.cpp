@@ -10,14 +10,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "../reports/ReportFakes.h"
 #include "../support/DemoEnv.h"
 #include "../support/MessageRecorder.h"
-#include "widgets/TWindowContext.h"
 #include "data/TMainDM.h"
 #include "master/TBookFrm.h"
-#include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
+#include "tests/support/ReportFakes.h"
+#include "widgets/TSouGrid.h"
+#include "widgets/TWindowContext.h"
 
 namespace {
 

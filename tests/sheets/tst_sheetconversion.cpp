@@ -7,10 +7,10 @@
 #include "reports/RecordTable.h"
 #include "reports/TReportDM.h"
 #include "reports/office/ExcelWorkbook.h"
-#include "tests/reports/ReportFakes.h"
 #include "tests/sheets/SheetCases.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/OfficeConverter.h"
+#include "tests/support/ReportFakes.h"
 
 using office::ExcelWorkbook;
 

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "../reports/ReportFakes.h"
 #include "DemoEnv.h"
 #include "MessageRecorder.h"
+#include "ReportFakes.h"
 #include "reports/TReportDM.h"
 #include "widgets/TWindowContext.h"
 

@@ -4,7 +4,8 @@
  * @brief The progress bar of the window that runs a report.
  *
  * Report operations set the range and step the position through it, so they need no widget;
- * windows pass an adapter of their bar (ProgressBarAdapter), tests a recorder.
+ * windows pass an adapter of their bar (ProgressBarAdapter, the status strip's), tests a recorder.
+ * It lives here, below both, so the widgets need not link the report library to show progress.
  */
 class ReportProgress
 {

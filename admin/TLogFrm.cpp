@@ -1,4 +1,4 @@
-#include "app/TLogFrm.h"
+#include "admin/TLogFrm.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/TUserFrm.h"
+#include "admin/TUserFrm.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -7,10 +7,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "data/ReportProgress.h"
 #include "data/TMainDM.h"
-#include "reports/ReportDesktop.h"
-#include "reports/ReportProgress.h"
 #include "reports/RecordTable.h"
+#include "reports/ReportDesktop.h"
 #include "reports/TReportDM.h"
 #include "reports/office/WordDocument.h"
 

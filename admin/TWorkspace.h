@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
-class QLabel;
 class QSettings;
+class QWidget;
 
 /**
  * @brief The per-user working folder a start from the desktop menu works in.
@@ -51,21 +50,4 @@ private:
     bool makeFolder() const;
 
     QSettings& m_settings;
-};
-
-/// Offers what to do with a working folder that has no DBSet.INI.
-class TWorkspaceDlg : public QDialog
-{
-    Q_OBJECT
-public:
-    TWorkspaceDlg(TWorkspace& workspace, QWidget* parent = nullptr);
-
-private:
-    void DemoBtnClick();
-    void IniBtnClick();
-    void FolderBtnClick();
-    void showFolder();
-
-    TWorkspace& m_workspace;
-    QLabel* m_folderLabel;
 };

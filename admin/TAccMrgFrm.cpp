@@ -1,4 +1,4 @@
-#include "app/TAccMrgFrm.h"
+#include "admin/TAccMrgFrm.h"
 
 #include <utility>
 
