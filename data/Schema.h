@@ -67,6 +67,32 @@ struct ViewDef
     QString select; ///< portable SQL
 };
 
+/**
+ * The document kinds by the code stored in `DocKind` columns, numbering counters and the change
+ * log, and passed to the procedures; the values never change.
+ */
+enum class DocKindCode : int {
+    StockAdjustment = 0,
+    Quote = 1,
+    Purchase = 2,
+    Shipment = 3,
+    Receipt = 4,
+    SalesReturn = 5,
+    PurchaseReturn = 6,
+    Order = 7,
+    PayablesWriteOff = 8,
+    ReceivablesWriteOff = 9,
+    BranchInquiry = 10,
+    HeadOfficeInquiry = 11,
+    Counter = 12,
+};
+
+/// The stored number of a kind.
+constexpr int kindNumber(DocKindCode code)
+{
+    return static_cast<int>(code);
+}
+
 /// Whose documents a kind keeps: its partner is a customer or a supplier (or nobody).
 enum class PartySide { None, Customer, Supplier };
 
@@ -103,6 +129,8 @@ struct DocKindDef
     int stockSign = 0;     ///< +1 completing brings books in, -1 takes them out, 0 stock stays
     DocFamily family = DocFamily::Trade;
 
+    bool is(DocKindCode code) const { return kind == kindNumber(code); }
+
     /// Headers come from elsewhere (a transfer, the database): a window never starts a new one.
     bool madeElsewhere() const
     {
@@ -136,8 +164,10 @@ const QList<ViewDef>& views();
 
 /// Every document kind, by kind code.
 const QList<DocKindDef>& docKinds();
-/// The row of a document kind, or null for an unknown kind.
+/// The row of a document kind, or null for an unknown kind (a number read from a row or given to
+/// a procedure).
 const DocKindDef* docKind(int kind);
+const DocKindDef& docKind(DocKindCode kind);
 /// The kind whose header, line or totals dataset has this name (ignoring case), or null.
 const DocKindDef* docKindOfDataSet(const QString& dataSetName);
 

@@ -19,10 +19,12 @@ const QString DateFormat = QStringLiteral("yyyy/MM/dd");
 
 const SideDef& sideDef(Side side)
 {
-    static const SideDef payables{Side::Payables, *Schema::docKind(8), QStringLiteral("V"),
+    using K = DocKindCode;
+    static const SideDef payables{Side::Payables, Schema::docKind(K::PayablesWriteOff),
+                                  QStringLiteral("V"),
                                   QStringLiteral("Vendor"), QStringLiteral("進貨"),
                                   QStringLiteral("供應商")};
-    static const SideDef receivables{Side::Receivables, *Schema::docKind(9),
+    static const SideDef receivables{Side::Receivables, Schema::docKind(K::ReceivablesWriteOff),
                                      QStringLiteral("Cust"), QStringLiteral("Customer"),
                                      QStringLiteral("出貨"), QStringLiteral("客戶")};
     return side == Side::Payables ? payables : receivables;
@@ -30,7 +32,8 @@ const SideDef& sideDef(Side side)
 
 Side sideOfKind(int docKind)
 {
-    return docKind == 8 ? Side::Payables : Side::Receivables;
+    return docKind == kindNumber(DocKindCode::PayablesWriteOff) ? Side::Payables
+                                                                : Side::Receivables;
 }
 
 void ApplyOpen(TDataSet& header, Side side, const QString& loginArea)

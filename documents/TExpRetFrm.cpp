@@ -26,7 +26,7 @@ TTranSouFrm::Settings returnSettings()
 } // namespace
 
 TExpRetFrm::TExpRetFrm(const TWindowContext& context, QWidget* parent)
-    : TTranSouFrm(context, *Schema::docKind(5), returnSettings(), parent)
+    : TTranSouFrm(context, Schema::docKind(DocKindCode::SalesReturn), returnSettings(), parent)
 {
     auto* date = headerDate(QStringLiteral("EDate"));
     auto* currency = currencyChoice();

@@ -30,7 +30,7 @@ TTranSouFrm::Settings importSettings()
 } // namespace
 
 TImportFrm::TImportFrm(const TWindowContext& context, QWidget* parent)
-    : TTranSouFrm(context, *Schema::docKind(4), importSettings(), parent)
+    : TTranSouFrm(context, Schema::docKind(DocKindCode::Receipt), importSettings(), parent)
 {
     QWidget* box = partyEdit()->parentWidget();
     m_date = headerDate(QStringLiteral("EDate"));
@@ -105,7 +105,7 @@ void TImportFrm::BitBtn2Click()
     if (number.isEmpty())
         return;
     // Completed or not, and whatever the user's rights on purchasing.
-    Jump::toDocument(context(), 2, number.toInt());
+    Jump::toDocument(context(), kindNumber(DocKindCode::Purchase), number.toInt());
 }
 
 void TImportFrm::print(int item)

@@ -27,7 +27,7 @@ TTranSouFrm::Settings orderSettings()
 } // namespace
 
 TOrderFrm::TOrderFrm(const TWindowContext& context, QWidget* parent)
-    : TTranSouFrm(context, *Schema::docKind(7), orderSettings(), parent)
+    : TTranSouFrm(context, Schema::docKind(DocKindCode::Order), orderSettings(), parent)
 {
     auto* date = headerDate(QStringLiteral("EDate"));
     auto* source = headerEdit(QStringLiteral("SOrdNo"), true);

@@ -12,18 +12,25 @@ namespace {
 
 const QList<VoucherKind>& voucherKinds()
 {
+    using K = DocKindCode;
     static const QList<VoucherKind> kinds = {
-        {1, 1, u"估價單號"_s},    {2, 7, u"訂貨單號"_s},    {3, 2, u"採購單號"_s},
-        {4, 4, u"進貨單號"_s},    {5, 6, u"退出單號"_s},    {6, 8, u"進貨沖銷號"_s},
-        {7, 3, u"出貨單號"_s},    {8, 5, u"退回單號"_s},    {9, 9, u"出貨沖銷號"_s},
-        {10, 12, u"櫃台單號"_s},
+        {1, K::Quote, u"估價單號"_s},
+        {2, K::Order, u"訂貨單號"_s},
+        {3, K::Purchase, u"採購單號"_s},
+        {4, K::Receipt, u"進貨單號"_s},
+        {5, K::PurchaseReturn, u"退出單號"_s},
+        {6, K::PayablesWriteOff, u"進貨沖銷號"_s},
+        {7, K::Shipment, u"出貨單號"_s},
+        {8, K::SalesReturn, u"退回單號"_s},
+        {9, K::ReceivablesWriteOff, u"出貨沖銷號"_s},
+        {10, K::Counter, u"櫃台單號"_s},
     };
     return kinds;
 }
 
 const DocKindDef* docKindOf(const VoucherKind& k)
 {
-    return Schema::docKind(k.docKind);
+    return &Schema::docKind(k.docKind);
 }
 
 } // namespace
