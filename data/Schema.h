@@ -128,6 +128,14 @@ struct DocKindDef
     int printKind = 0;     ///< the standard form of the document (PrintKind), 0 when none
     int stockSign = 0;     ///< +1 completing brings books in, -1 takes them out, 0 stock stays
     DocFamily family = DocFamily::Trade;
+    /// Headers received over the network: the column naming the sender's document (empty when
+    /// the kind never arrives that way) and the message refusing a change of such a header, which
+    /// keeps everything but its completion.
+    struct NetworkCopy
+    {
+        QString sourceColumn;
+        QString refusal;
+    } network;
 
     bool is(DocKindCode code) const { return kind == kindNumber(code); }
 

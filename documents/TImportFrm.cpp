@@ -77,16 +77,6 @@ bool TImportFrm::checkBeforePost()
     return true;
 }
 
-bool TImportFrm::networkGuard()
-{
-    if (header().state() != TDataSet::State::Edit ||
-        header().fieldByName(QStringLiteral("SExpNo")).isNull())
-        return false;
-    TDialogs::error(QStringLiteral("不可修改網路傳來單據"));
-    header().cancel();
-    return true;
-}
-
 void TImportFrm::IRBitBtnClick()
 {
     useKind();

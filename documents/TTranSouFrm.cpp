@@ -549,6 +549,17 @@ bool TTranSouFrm::runGuard()
     return header().isActive() && networkGuard();
 }
 
+bool TTranSouFrm::networkGuard()
+{
+    const QString& source = m_kind.network.sourceColumn;
+    if (source.isEmpty() || header().state() != TDataSet::State::Edit ||
+        header().fieldByName(source).isNull())
+        return false;
+    TDialogs::error(m_kind.network.refusal);
+    header().cancel();
+    return true;
+}
+
 // --- search ------------------------------------------------------------------------------------
 
 void TTranSouFrm::FindBitBtnClick()

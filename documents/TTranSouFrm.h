@@ -30,7 +30,8 @@
  * table has those columns; a freight or sundries cleared to blank saves as 0.
  *
  * Hooks: newDocumentDefaults (after the base's defaults of a new header), checkBeforePost (after
- * the editors handed over their text and before the party check), networkGuard (true stops a
+ * the editors handed over their text and before the party check), networkGuard (by default the
+ * kind's refusal of a header received over the network; true stops a
  * change of the current header: it has shown its message and cancelled the edit; it also guards
  * 單筆刪除 and 匯率重建), stateChanged (own buttons), print (the chosen print item),
  * FormActivate/FormClose (call the base). A window's further search fields (Edit4...) and line
@@ -167,7 +168,8 @@ public:
 protected:
     virtual void newDocumentDefaults(TDataSet& /*header*/) {}
     virtual bool checkBeforePost() { return true; }
-    virtual bool networkGuard() { return false; }
+    /// Refuses a change of a header the kind received over the network (DocKindDef::network).
+    virtual bool networkGuard();
     virtual void stateChanged(TDataSet::State /*state*/) {}
     /// The chosen print item (index of 報表種類) of a current document.
     virtual void print(int item) = 0;
