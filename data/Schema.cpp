@@ -522,11 +522,11 @@ WHERE c.CustNo IS NOT NULL AND c.CustQty > 0)"_s};
 /// document (or per document and currency, or per counter customer), returns counted negative.
 QString reconSelect(const SourceKind& r, const QString& columns, const QString& groupExtra)
 {
-    const QString who = r.supplier ? u"LEFT JOIN Vendor p ON p.VNo = %1"_s.arg(r.partner)
-                                   : u"LEFT JOIN Customer p ON p.CustNo = %1"_s.arg(r.partner);
-    const QString name = r.supplier ? u"p.VName"_s : u"p.CustName"_s;
-    const QString tel = r.supplier ? u"p.VTel"_s : u"p.CTel"_s;
-    const QString address = r.supplier ? u"p.VAddress"_s : u"p.CAddress"_s;
+    const PartyDef& side = Schema::party(r.supplier ? PartySide::Supplier : PartySide::Customer);
+    const QString who = u"LEFT JOIN %1 p ON p.%2 = %3"_s.arg(side.table, side.key, r.partner);
+    const QString name = u"p."_s + side.nameField;
+    const QString tel = u"p."_s + side.telField;
+    const QString address = u"p."_s + side.addressField;
     QString cols = columns;
     cols.replace(u"$label"_s, u"'%1'"_s.arg(r.label))
         .replace(u"$partner"_s, r.partner)
@@ -863,6 +863,26 @@ const QList<DocKindDef>& docKinds()
     };
     // clang-format on
     return kinds;
+}
+
+const PartyDef& party(PartySide side)
+{
+    static const PartyDef none;
+    static const PartyDef customer{PartySide::Customer, u"Customer"_s, u"CustNo"_s, u"CustName"_s,
+                                   u"CTel"_s,           u"CAddress"_s, u"CustDS"_s, u'C',
+                                   u"客戶名稱"_s,       u"客戶編號"_s};
+    static const PartyDef supplier{PartySide::Supplier, u"Vendor"_s,   u"VNo"_s,   u"VName"_s,
+                                   u"VTel"_s,           u"VAddress"_s, u"VenDS"_s, u'V',
+                                   u"供應商名稱"_s,     u"供應商號"_s};
+    switch (side) {
+    case PartySide::Customer:
+        return customer;
+    case PartySide::Supplier:
+        return supplier;
+    case PartySide::None:
+        break;
+    }
+    return none;
 }
 
 const DocKindDef* docKindOfDataSet(const QString& dataSetName)

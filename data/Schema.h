@@ -97,6 +97,26 @@ constexpr int kindNumber(DocKindCode code)
 enum class PartySide { None, Customer, Supplier };
 
 /**
+ * @brief Where one side of trade keeps its partners and how they are shown, in one row.
+ *
+ * Windows, the data module, the reports and the queries read the table, key, columns, dataset and
+ * captions of a side here instead of choosing between customer and supplier themselves.
+ */
+struct PartyDef
+{
+    PartySide side = PartySide::None;
+    QString table;         ///< Customer | Vendor
+    QString key;           ///< CustNo | VNo
+    QString nameField;     ///< CustName | VName
+    QString telField;      ///< CTel | VTel
+    QString addressField;  ///< CAddress | VAddress
+    QString dataSet;       ///< CustDS | VenDS: the shared dataset following a header's partner
+    QChar priceSide;       ///< 'C' | 'V': whose discounts price a book line
+    QString nameCaption;   ///< 客戶名稱 | 供應商名稱
+    QString numberCaption; ///< 客戶編號 | 供應商號
+};
+
+/**
  * Which family of windows and rules a kind belongs to: the seven trade documents share their
  * window class, priced book lines and the line check; write-offs and head-office inquiries are
  * made elsewhere and never started in their windows; the counter and the stock adjustment keep
@@ -176,6 +196,9 @@ const QList<DocKindDef>& docKinds();
 /// a procedure).
 const DocKindDef* docKind(int kind);
 const DocKindDef& docKind(DocKindCode kind);
+/// The row of a side of trade; both rows are empty for PartySide::None.
+const PartyDef& party(PartySide side);
+
 /// The kind whose header, line or totals dataset has this name (ignoring case), or null.
 const DocKindDef* docKindOfDataSet(const QString& dataSetName);
 

@@ -93,9 +93,7 @@ TTranSouFrm::TTranSouFrm(const TWindowContext& context, const DocKindDef& kind,
       m_header(context.mainDM.DataSetByName(kind.headerDataSet)),
       m_lines(context.mainDM.DataSetByName(kind.detailDataSet)),
       m_totals(context.mainDM.DataSetByName(kind.totalsDataSet)), m_masterSource(m_header),
-      m_partySource(kind.party == PartySide::Supplier ? &context.mainDM.VenDS
-                                                      : &context.mainDM.CustDS),
-      m_totalsSource(m_totals)
+      m_partySource(&context.mainDM.PartyDS(kind.party)), m_totalsSource(m_totals)
 {
     Q_ASSERT(m_header && m_lines && m_totals);
     // Typing does not start an edit: the user presses 新增 or 修改 first.
@@ -107,7 +105,7 @@ TTranSouFrm::~TTranSouFrm() = default;
 
 TDataSet& TTranSouFrm::party() const
 {
-    return m_kind.party == PartySide::Supplier ? mainDM().VenDS : mainDM().CustDS;
+    return mainDM().PartyDS(m_kind.party);
 }
 
 QChar TTranSouFrm::moduleCharacter() const
@@ -181,8 +179,7 @@ QWidget* TTranSouFrm::buildSearchBar()
 {
     QList<TSearchBar::Field> fields = {
         {m_settings.numberSearchCaption, QStringLiteral("Edit1")},
-        {m_kind.party == PartySide::Supplier ? QStringLiteral("供應商名稱") : QStringLiteral("客戶名稱"),
-         QStringLiteral("Edit2")},
+        {Schema::party(m_kind.party).nameCaption, QStringLiteral("Edit2")},
         {QStringLiteral("書籍編號"), QStringLiteral("Edit3")},
     };
     for (int i = 0; i < m_settings.searchExtras.size(); ++i)
@@ -217,7 +214,7 @@ QWidget* TTranSouFrm::buildBasicPage()
     m_partyEdit->setObjectName(QStringLiteral("DBEditNew1"));
     m_partyEdit->setCharCase(TDBEditNew::CharCase::Upper);
     addField(0, 1, partyBtn, m_partyEdit);
-    const bool supplier = m_kind.party == PartySide::Supplier;
+    const PartyDef& partyDef = Schema::party(m_kind.party);
     const auto partyField = [&](int row, int col, const QString& caption, const QString& field,
                                 const QString& name) {
         auto* edit = new TDBEditNew(&m_partySource, field, box);
@@ -225,13 +222,10 @@ QWidget* TTranSouFrm::buildBasicPage()
         edit->setReadOnly(true);
         addField(row, col, caption, edit);
     };
-    partyField(0, 2, supplier ? QStringLiteral("供應商名稱") : QStringLiteral("客戶名稱"),
-               supplier ? QStringLiteral("VName") : QStringLiteral("CustName"),
-               QStringLiteral("PartyName"));
+    partyField(0, 2, partyDef.nameCaption, partyDef.nameField, QStringLiteral("PartyName"));
     partyField(1, 0, QStringLiteral("連 絡 人"), QStringLiteral("Contact"),
                QStringLiteral("PartyContact"));
-    partyField(1, 1, QStringLiteral("電    話"), supplier ? QStringLiteral("VTel") : QStringLiteral("CTel"),
-               QStringLiteral("PartyTel"));
+    partyField(1, 1, QStringLiteral("電    話"), partyDef.telField, QStringLiteral("PartyTel"));
     guardOnEnter(m_partyEdit);
     column->addWidget(box);
 
@@ -320,10 +314,7 @@ QWidget* TTranSouFrm::buildPrintPage()
     auto* number = new TDBEditNew(&m_masterSource, QStringLiteral("PNo"), page);
     number->setObjectName(QStringLiteral("PrintNumber"));
     number->setReadOnly(true);
-    auto* name = new TDBEditNew(&m_partySource,
-                                m_kind.party == PartySide::Supplier ? QStringLiteral("VName")
-                                                                   : QStringLiteral("CustName"),
-                                page);
+    auto* name = new TDBEditNew(&m_partySource, Schema::party(m_kind.party).nameField, page);
     name->setObjectName(QStringLiteral("PrintPartyName"));
     name->setReadOnly(true);
     m_printKind = new QComboBox(page);
@@ -349,9 +340,7 @@ QWidget* TTranSouFrm::buildPrintPage()
     const auto caption = [page](const QString& text) { return new QLabel(text, page); };
     grid->addWidget(caption(m_settings.numberCaption), 0, 0);
     grid->addWidget(number, 0, 1);
-    grid->addWidget(caption(m_kind.party == PartySide::Supplier ? QStringLiteral("供應商名稱")
-                                                               : QStringLiteral("客戶名稱")),
-                    1, 0);
+    grid->addWidget(caption(Schema::party(m_kind.party).nameCaption), 1, 0);
     grid->addWidget(name, 1, 1);
     grid->addWidget(caption(QStringLiteral("報表種類")), 2, 0);
     grid->addWidget(m_printKind, 2, 1);
@@ -864,11 +853,9 @@ void TTranSouFrm::printStandardForm()
         return;
     totals().requery();
     showTotals();
-    const PartnerSide side =
-        m_kind.party == PartySide::Supplier ? PartnerSide::Supplier : PartnerSide::Customer;
     runJob([&](ReportProgress* progress) {
-        reportDM()->PrintDocument(header(), lines(), side, PrintKind(m_kind.printKind), progress,
-                                  totals());
+        reportDM()->PrintDocument(header(), lines(), m_kind.party, PrintKind(m_kind.printKind),
+                                  progress, totals());
     });
 }
 

@@ -64,9 +64,7 @@ TWOffSouFrm::TWOffSouFrm(const TWindowContext& context, WriteOffs::Side side,
       m_header(context.mainDM.DataSetByName(m_side.kind.headerDataSet)),
       m_lines(context.mainDM.DataSetByName(m_side.kind.detailDataSet)),
       m_totals(context.mainDM.DataSetByName(m_side.kind.totalsDataSet)), m_masterSource(m_header),
-      m_partySource(side == WriteOffs::Side::Payables ? &context.mainDM.VenDS
-                                                      : &context.mainDM.CustDS),
-      m_totalsSource(m_totals)
+      m_partySource(&context.mainDM.PartyDS(m_side.kind.party)), m_totalsSource(m_totals)
 {
     Q_ASSERT(m_header && m_lines && m_totals);
     // Typing does not start an edit: the user presses 修改 first.
@@ -78,7 +76,7 @@ TWOffSouFrm::~TWOffSouFrm() = default;
 
 TDataSet& TWOffSouFrm::party() const
 {
-    return m_side.side == WriteOffs::Side::Payables ? mainDM().VenDS : mainDM().CustDS;
+    return mainDM().PartyDS(m_side.kind.party);
 }
 
 void TWOffSouFrm::start()
@@ -172,7 +170,7 @@ QWidget* TWOffSouFrm::buildConvertPage()
 
 QWidget* TWOffSouFrm::buildDocumentPage()
 {
-    const bool supplier = m_side.side == WriteOffs::Side::Payables;
+    const PartyDef& partyDef = Schema::party(m_side.kind.party);
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("BasicTabSheet"));
     auto* column = new QVBoxLayout(page);
@@ -194,16 +192,12 @@ QWidget* TWOffSouFrm::buildDocumentPage()
     fields->addWidget(readOnly(&m_masterSource, m_side.kind.partner, QStringLiteral("DBEditNew1")),
                       0, 3);
     Widgets::addField(fields, 0, 2, m_settings.partyNameCaption,
-                      readOnly(&m_partySource,
-                               supplier ? QStringLiteral("VName") : QStringLiteral("CustName"),
-                               QStringLiteral("PartyName")));
+                      readOnly(&m_partySource, partyDef.nameField, QStringLiteral("PartyName")));
     Widgets::addField(fields, 1, 0, QStringLiteral("連 絡 人"),
                       readOnly(&m_partySource, QStringLiteral("Contact"),
                                QStringLiteral("PartyContact")));
     Widgets::addField(fields, 1, 1, QStringLiteral("電    話"),
-                      readOnly(&m_partySource,
-                               supplier ? QStringLiteral("VTel") : QStringLiteral("CTel"),
-                               QStringLiteral("PartyTel")));
+                      readOnly(&m_partySource, partyDef.telField, QStringLiteral("PartyTel")));
     for (const auto& [field, caption, col] :
          {std::tuple{QStringLiteral("BDate"), QStringLiteral("日期起"), 0},
           std::tuple{QStringLiteral("EDate"), QStringLiteral("迄"), 1}}) {

@@ -64,17 +64,14 @@ RowsResult Voucher(Connection& con, int opf, const QDate& bDate, const QDate& eD
         area.chop(1);
 
     const bool partner = !doc->partner.isEmpty();
-    const bool supplier = doc->party == PartySide::Supplier;
     QStringList columns{kind->numberColumn, u"公司編號"_s, u"日期"_s};
     QString partnerSql;
     QString partnerJoin;
     if (partner) {
-        columns << (supplier ? QStringList{u"供應商號"_s, u"供應商名稱"_s}
-                             : QStringList{u"客戶編號"_s, u"客戶名稱"_s});
-        partnerSql = supplier ? u", h.%1, p.VName"_s.arg(doc->partner)
-                              : u", h.%1, p.CustName"_s.arg(doc->partner);
-        partnerJoin = supplier ? u" LEFT JOIN Vendor p ON p.VNo = h.%1"_s.arg(doc->partner)
-                               : u" LEFT JOIN Customer p ON p.CustNo = h.%1"_s.arg(doc->partner);
+        const PartyDef& party = Schema::party(doc->party);
+        columns << party.numberCaption << party.nameCaption;
+        partnerSql = u", h.%1, p.%2"_s.arg(doc->partner, party.nameField);
+        partnerJoin = u" LEFT JOIN %1 p ON p.%2 = h.%3"_s.arg(party.table, party.key, doc->partner);
     }
     columns << u"完成"_s << u"備註"_s;
 
