@@ -7,6 +7,7 @@
 
 #include "data/BookIdentifier.h"
 #include "data/Connection.h"
+#include "data/LogItems.h"
 #include "data/Privileges.h"
 #include "data/SourceKinds.h"
 #include "data/SqlDialect.h"
@@ -812,6 +813,7 @@ const QList<DocKindDef>& docKinds()
     using K = DocKindCode;
     using P = PartySide;
     using F = DocFamily;
+    namespace L = LogItems;
     const QString fromNetwork = u"不可修改網路傳來單據"_s;
     // kind, header, lines, partner column, numbered per branch, side, datasets (header, lines,
     // totals), privilege position, log item, menu item, print form, stock sign, family, network
@@ -820,46 +822,46 @@ const QList<DocKindDef>& docKinds()
     static const QList<DocKindDef> kinds = {
         {kindNumber(K::StockAdjustment), u"BRStock"_s, {}, {}, true, P::None,
          u"BRStockDS"_s, {}, {},
-         11, u"調整庫存作業"_s, u"BRStockItem"_s, 0, 0, F::Adjustment, {}},
+         11, L::StockAdjustment, u"BRStockItem"_s, 0, 0, F::Adjustment, {}},
         {kindNumber(K::Quote), u"Quote"_s, u"QuoteDetail"_s, u"CustNo"_s, true, P::Customer,
          u"QuoteDS"_s, u"QuoteDDS"_s, u"QuoteTDS"_s,
-         7, u"估價作業"_s, u"QuoteItem"_s, 1, 0, F::Trade, {}},
+         7, L::Quotations, u"QuoteItem"_s, 1, 0, F::Trade, {}},
         {kindNumber(K::Purchase), u"BuyM"_s, u"BuyDetail"_s, u"VNO"_s, true, P::Supplier,
          u"BuyDS"_s, u"BuyDDS"_s, u"BuyTDS"_s,
-         13, u"採購作業"_s, u"BuyItem"_s, 3, 0, F::Trade, {}},
+         13, L::Purchases, u"BuyItem"_s, 3, 0, F::Trade, {}},
         {kindNumber(K::Shipment), u"ExportM"_s, u"ExpDetail"_s, u"CustNo"_s, true, P::Customer,
          u"ExportDS"_s, u"ExportDDS"_s, u"ExportTDS"_s,
-         10, u"出貨作業"_s, u"ExportItem"_s, 6, -1, F::Trade, {}},
+         10, L::Shipments, u"ExportItem"_s, 6, -1, F::Trade, {}},
         {kindNumber(K::Receipt), u"ImportM"_s, u"ImpDetail"_s, u"VNo"_s, true, P::Supplier,
          u"ImportDS"_s, u"ImportDDS"_s, u"ImportTDS"_s,
-         9, u"進貨作業"_s, u"ImportItem"_s, 4, 1, F::Trade,
+         9, L::Receipts, u"ImportItem"_s, 4, 1, F::Trade,
          {u"SExpNo"_s, fromNetwork}},
         {kindNumber(K::SalesReturn), u"ExpRet"_s, u"ERDetail"_s, u"CustNo"_s, true, P::Customer,
          u"ExpRetDS"_s, u"ExpRetDDS"_s, u"ExpRetTDS"_s,
-         10, u"出貨退回作業"_s, u"ExpRetItem"_s, 7, 1, F::Trade,
+         10, L::SalesReturns, u"ExpRetItem"_s, 7, 1, F::Trade,
          {u"SIRNo"_s, fromNetwork}},
         {kindNumber(K::PurchaseReturn), u"ImpRet"_s, u"IRDetail"_s, u"VNo"_s, true, P::Supplier,
          u"ImpRetDS"_s, u"ImpRetDDS"_s, u"ImpRetTDS"_s,
-         9, u"進貨退出作業"_s, u"ImpRetItem"_s, 5, -1, F::Trade, {}},
+         9, L::PurchaseReturns, u"ImpRetItem"_s, 5, -1, F::Trade, {}},
         {kindNumber(K::Order), u"OrderM"_s, u"OrdDetail"_s, u"CustNo"_s, true, P::Customer,
          u"OrderDS"_s, u"OrderDDS"_s, u"OrderTDS"_s,
-         8, u"客戶訂單作業"_s, u"OrderItem"_s, 2, 0, F::Trade,
+         8, L::Orders, u"OrderItem"_s, 2, 0, F::Trade,
          {u"SOrdNo"_s, u"不可修改網路傳來客戶訂單"_s}},
         {kindNumber(K::PayablesWriteOff), u"ImpWOff"_s, u"IWODetail"_s, u"VNo"_s, true,
          P::Supplier, u"IWOffDS"_s, u"IWOffDDS"_s, u"IWOffTDS"_s,
-         9, u"進貨沖銷帳作業"_s, u"IWOFFItem"_s, 0, 0, F::WriteOff, {}},
+         9, L::PayablesWriteOff, u"IWOFFItem"_s, 0, 0, F::WriteOff, {}},
         {kindNumber(K::ReceivablesWriteOff), u"ExpWOff"_s, u"EWODetail"_s, u"CustNo"_s, true,
          P::Customer, u"EWOffDS"_s, u"EWOffDDS"_s, u"EWOffTDS"_s,
-         10, u"出貨沖銷帳作業"_s, u"EWoffItem"_s, 0, 0, F::WriteOff, {}},
+         10, L::ReceivablesWriteOff, u"EWoffItem"_s, 0, 0, F::WriteOff, {}},
         {kindNumber(K::BranchInquiry), u"SubInquireM"_s, u"SubInqDetail"_s, u"CustNo"_s, true,
          P::Customer, u"SubInqMDS"_s, u"SubInqDDS"_s, {},
-         6, u"詢價作業"_s, u"InquireItem"_s, 0, 0, F::Inquiry, {}},
+         6, L::Inquiries, u"InquireItem"_s, 0, 0, F::Inquiry, {}},
         {kindNumber(K::HeadOfficeInquiry), u"InquireM"_s, u"InqDetail"_s, u"CustNo"_s, false,
          P::Customer, u"InquireMDS"_s, u"InquireDDS"_s, {},
-         6, u"詢價作業"_s, u"InquireItem"_s, 0, 0, F::Inquiry, {}},
+         6, L::Inquiries, u"InquireItem"_s, 0, 0, F::Inquiry, {}},
         {kindNumber(K::Counter), u"CounterM"_s, u"CountDetail"_s, {}, true, P::Customer,
          u"CounterMDS"_s, u"CountDDS"_s, u"CountTDS"_s,
-         -1, u"櫃台作業"_s, u"CntItem"_s, 0, 0, F::Counter, {}},
+         -1, L::Counter, u"CntItem"_s, 0, 0, F::Counter, {}},
     };
     // clang-format on
     return kinds;
