@@ -15,21 +15,6 @@
 #include "data/TMainDM.h"
 #include "tools/CommandLine.h"
 
-namespace {
-
-/// What the menu item of a document kind stores in PrivIndex: its kind's position when the window
-/// reads it, -1 when the window keeps its fixed position.
-int docPrivIndex(const QString& itemName)
-{
-    for (const DocKindDef& kind : Schema::docKinds()) {
-        if (kind.menuItem == itemName)
-            return kind.readsPrivIndex() ? kind.privIndex : -1;
-    }
-    return -1;
-}
-
-} // namespace
-
 const QString TMainFrm::OpenFailedMessage =
     QStringLiteral("無法開啟此畫面，請檢查是否同時開啟太多視窗");
 
@@ -49,9 +34,12 @@ void TMainFrm::buildMenus()
 {
     using M = Mode;
     QMenuBar* bar = menuBar();
-    // A document kind's window: its privilege position comes from the kind's row.
-    const auto doc = [](const QString& name, const QString& text) {
-        return ItemDef{name, text, Mode::MdiMaximised, docPrivIndex(name)};
+    // A document kind's window: its item name and privilege position come from the kind's row;
+    // PrivIndex is -1 when the window keeps its fixed position.
+    const auto doc = [](DocKindCode code, const QString& text) {
+        const DocKindDef& kind = Schema::docKind(code);
+        return ItemDef{kind.menuItem, text, Mode::MdiMaximised,
+                       kind.readsPrivIndex() ? kind.privIndex : -1};
     };
 
     QMenu* basic = bar->addMenu(QStringLiteral("基本資料"));
@@ -65,30 +53,32 @@ void TMainFrm::buildMenus()
                              ItemDef{QStringLiteral("RateItem"), QStringLiteral(" 匯率資料"), M::ModalReused, -1}})
         addItem(basic, d);
 
-    addItem(nullptr, doc(QStringLiteral("InquireItem"), QStringLiteral("詢價作業")));
-    addItem(nullptr, doc(QStringLiteral("QuoteItem"), QStringLiteral("估價作業")));
-    addItem(nullptr, doc(QStringLiteral("OrderItem"), QStringLiteral("客戶訂單")));
-    addItem(nullptr, doc(QStringLiteral("BuyItem"), QStringLiteral("採購作業")));
+    addItem(nullptr, doc(DocKindCode::BranchInquiry, QStringLiteral("詢價作業")));
+    addItem(nullptr, doc(DocKindCode::Quote, QStringLiteral("估價作業")));
+    addItem(nullptr, doc(DocKindCode::Order, QStringLiteral("客戶訂單")));
+    addItem(nullptr, doc(DocKindCode::Purchase, QStringLiteral("採購作業")));
 
     QMenu* imp = bar->addMenu(QStringLiteral("進貨作業"));
     imp->setObjectName(QStringLiteral("ImpItem"));
     m_items.insert(imp->objectName(), imp->menuAction());
-    for (const ItemDef& d : {doc(QStringLiteral("ImportItem"), QStringLiteral("進貨作業")),
-                             ItemDef{QStringLiteral("YetImpItem"), QStringLiteral("已購未進作業"), M::MdiMaximised, -1},
-                             doc(QStringLiteral("ImpRetItem"), QStringLiteral("進貨退出作業")),
-                             doc(QStringLiteral("IWOFFItem"), QStringLiteral("進貨沖銷作業"))})
+    for (const ItemDef& d : {doc(DocKindCode::Receipt, QStringLiteral("進貨作業")),
+                             ItemDef{QStringLiteral("YetImpItem"), QStringLiteral("已購未進作業"),
+                                     M::MdiMaximised, -1},
+                             doc(DocKindCode::PurchaseReturn, QStringLiteral("進貨退出作業")),
+                             doc(DocKindCode::PayablesWriteOff, QStringLiteral("進貨沖銷作業"))})
         addItem(imp, d);
 
     QMenu* exp = bar->addMenu(QStringLiteral("出貨作業"));
     exp->setObjectName(QStringLiteral("ExpItem"));
     m_items.insert(exp->objectName(), exp->menuAction());
-    for (const ItemDef& d : {doc(QStringLiteral("ExportItem"), QStringLiteral("出貨作業")),
-                             ItemDef{QStringLiteral("YetExpItem"), QStringLiteral("已訂未出作業"), M::MdiMaximised, -1},
-                             doc(QStringLiteral("ExpRetItem"), QStringLiteral("出貨退回作業")),
-                             doc(QStringLiteral("EWoffItem"), QStringLiteral("出貨沖銷作業"))})
+    for (const ItemDef& d : {doc(DocKindCode::Shipment, QStringLiteral("出貨作業")),
+                             ItemDef{QStringLiteral("YetExpItem"), QStringLiteral("已訂未出作業"),
+                                     M::MdiMaximised, -1},
+                             doc(DocKindCode::SalesReturn, QStringLiteral("出貨退回作業")),
+                             doc(DocKindCode::ReceivablesWriteOff, QStringLiteral("出貨沖銷作業"))})
         addItem(exp, d);
 
-    addItem(nullptr, doc(QStringLiteral("BRStockItem"), QStringLiteral("調整庫存")));
+    addItem(nullptr, doc(DocKindCode::StockAdjustment, QStringLiteral("調整庫存")));
 
     QMenu* other = bar->addMenu(QStringLiteral("其他"));
     other->setObjectName(QStringLiteral("OtherItem"));
@@ -103,7 +93,7 @@ void TMainFrm::buildMenus()
     addItem(maintenance, {QStringLiteral("AccMrgItem"), QStringLiteral("修改密碼"), M::ModalNew, -1});
     addItem(maintenance, {QStringLiteral("RLogItem"), QStringLiteral("異動記錄管理"), M::ModalNew, -1});
 
-    addItem(nullptr, doc(QStringLiteral("CntItem"), QStringLiteral("櫃台作業")));
+    addItem(nullptr, doc(DocKindCode::Counter, QStringLiteral("櫃台作業")));
 
     QMenu* window = bar->addMenu(QStringLiteral("視窗"));
     window->setObjectName(QStringLiteral("WindowItem"));

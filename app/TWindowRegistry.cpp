@@ -2,6 +2,7 @@
 
 #include "admin/TAccMrgFrm.h"
 #include "admin/TLogFrm.h"
+#include "data/Schema.h"
 #include "documents/TBRStockFrm.h"
 #include "documents/TBuyFrm.h"
 #include "documents/TExpRetFrm.h"
@@ -31,6 +32,8 @@
 TWindowRegistry TWindowRegistry::programWindows()
 {
     TWindowRegistry registry;
+    // A document kind's window opens by its kind's menu item.
+    const auto doc = [](DocKindCode code) { return Schema::docKind(code).menuItem; };
     // Each module adds its windows here as they are built, by menu item name.
     registry.addStarted<TCustomerFrm>(QStringLiteral("CustomerItem"));
     registry.addStarted<TBookFrm>(QStringLiteral("BookItem"));
@@ -40,20 +43,20 @@ TWindowRegistry TWindowRegistry::programWindows()
     registry.add(QStringLiteral("RateItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
         return new TRateFrm(ctx.mainDM, parent);
     });
-    registry.addStarted<TQuoteFrm>(QStringLiteral("QuoteItem"));
-    registry.addStarted<TOrderFrm>(QStringLiteral("OrderItem"));
-    registry.addStarted<TBuyFrm>(QStringLiteral("BuyItem"));
-    registry.addStarted<TImportFrm>(QStringLiteral("ImportItem"));
-    registry.addStarted<TImpRetFrm>(QStringLiteral("ImpRetItem"));
-    registry.addStarted<TExportFrm>(QStringLiteral("ExportItem"));
-    registry.addStarted<TExpRetFrm>(QStringLiteral("ExpRetItem"));
-    registry.addStarted<TBRStockFrm>(QStringLiteral("BRStockItem"));
+    registry.addStarted<TQuoteFrm>(doc(DocKindCode::Quote));
+    registry.addStarted<TOrderFrm>(doc(DocKindCode::Order));
+    registry.addStarted<TBuyFrm>(doc(DocKindCode::Purchase));
+    registry.addStarted<TImportFrm>(doc(DocKindCode::Receipt));
+    registry.addStarted<TImpRetFrm>(doc(DocKindCode::PurchaseReturn));
+    registry.addStarted<TExportFrm>(doc(DocKindCode::Shipment));
+    registry.addStarted<TExpRetFrm>(doc(DocKindCode::SalesReturn));
+    registry.addStarted<TBRStockFrm>(doc(DocKindCode::StockAdjustment));
     registry.addStarted<TYetImpFrm>(QStringLiteral("YetImpItem"));
     registry.addStarted<TYetExpFrm>(QStringLiteral("YetExpItem"));
-    registry.addStarted<TInquireFrm>(QStringLiteral("InquireItem"));
-    registry.addStarted<TIWOffFrm>(QStringLiteral("IWOFFItem"));
-    registry.addStarted<TEWOffFrm>(QStringLiteral("EWoffItem"));
-    registry.addStarted<TCounterFrm>(QStringLiteral("CntItem"));
+    registry.addStarted<TInquireFrm>(doc(DocKindCode::BranchInquiry));
+    registry.addStarted<TIWOffFrm>(doc(DocKindCode::PayablesWriteOff));
+    registry.addStarted<TEWOffFrm>(doc(DocKindCode::ReceivablesWriteOff));
+    registry.addStarted<TCounterFrm>(doc(DocKindCode::Counter));
     registry.addStarted<TVoucherFrm>(QStringLiteral("VoucherItem"));
     registry.addStarted<TCompFrm>(QStringLiteral("CompItem"));
     registry.addStarted<TBkMenuFrm>(QStringLiteral("N1"));

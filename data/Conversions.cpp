@@ -154,10 +154,13 @@ bool goAhead(TDataSet& header, bool* completed)
 }
 
 /// The header's kind when it is one of `kinds`.
-const DocKindDef* kindAmong(TDataSet& header, std::initializer_list<int> kinds)
+const DocKindDef* kindAmong(TDataSet& header, std::initializer_list<DocKindCode> kinds)
 {
     const DocKindDef* kind = Schema::docKindOfDataSet(header.name());
-    return kind && std::find(kinds.begin(), kinds.end(), kind->kind) != kinds.end() ? kind : nullptr;
+    return kind && std::any_of(kinds.begin(), kinds.end(),
+                               [&](DocKindCode c) { return kind->is(c); })
+               ? kind
+               : nullptr;
 }
 
 } // namespace
@@ -205,7 +208,7 @@ int ToShipment(TMainDM& dm, TDataSet& header)
         TDialogs::information(QStringLiteral("無資料轉出"));
         return 0;
     }
-    const DocKindDef* kind = kindAmong(header, {1, 7});
+    const DocKindDef* kind = kindAmong(header, {DocKindCode::Quote, DocKindCode::Order});
     bool completed = false;
     if (!kind || !hasNumberedRow(header) || !goAhead(header, &completed))
         return 0;
@@ -240,7 +243,7 @@ int ToReceipt(TMainDM& dm, TDataSet& header)
         TDialogs::information(QStringLiteral("無資料轉出"));
         return 0;
     }
-    const DocKindDef* kind = kindAmong(header, {2});
+    const DocKindDef* kind = kindAmong(header, {DocKindCode::Purchase});
     bool completed = false;
     if (!kind || !hasNumberedRow(header) || !goAhead(header, &completed))
         return 0;
@@ -265,22 +268,29 @@ bool Transmit(TMainDM& dm, TDataSet& header)
     using Procedure = Procedures::NetTransferResult (*)(Connection&, const QString&, int);
     struct Route
     {
-        int kind;
+        DocKindCode kind;
         bool fromHeadOffice; ///< the head office transmits it, else a branch does
         Procedure procedure;
         Carry carry;
         QString done;
     };
+    using K = DocKindCode;
     static const QList<Route> routes = {
-        {2, false, &Procedures::NetOrder,
+        {K::Purchase,
+         false,
+         &Procedures::NetOrder,
          {QStringLiteral("/網路傳出"), QStringLiteral("(完成後再傳送)"),
           QStringLiteral("無法傳出此採購單，請檢查網路")},
          QStringLiteral("採購單已傳送完成")},
-        {3, true, &Procedures::NetImport,
+        {K::Shipment,
+         true,
+         &Procedures::NetImport,
          {QStringLiteral("/網路傳出"), QStringLiteral("(完成後再傳出)"),
           QStringLiteral("無法傳出此出貨單，請檢查資料")},
          QStringLiteral("出貨單已傳送完成")},
-        {6, false, &Procedures::NetExpRet,
+        {K::PurchaseReturn,
+         false,
+         &Procedures::NetExpRet,
          {QStringLiteral("/網路傳出"), QStringLiteral("(完成後再傳出)"),
           QStringLiteral("無法傳出此進貨退出單，請檢查資料")},
          QStringLiteral("進貨退出單已傳送完成")},
@@ -288,7 +298,7 @@ bool Transmit(TMainDM& dm, TDataSet& header)
     const DocKindDef* kind = Schema::docKindOfDataSet(header.name());
     const bool headOffice = dm.LoginArea() == Privileges::HeadOffice;
     const auto route = std::find_if(routes.begin(), routes.end(), [&](const Route& r) {
-        return kind && r.kind == kind->kind && r.fromHeadOffice == headOffice;
+        return kind && kind->is(r.kind) && r.fromHeadOffice == headOffice;
     });
     bool completed = false;
     if (route == routes.end() || !hasNumberedRow(header) || !goAhead(header, &completed))
@@ -308,7 +318,7 @@ bool ToReturn(TMainDM& dm, TDataSet& header, TDataSet& lines, const QList<int>& 
 {
     using Procedure = Procedures::Status (*)(Connection&, const QString&, int,
                                              const Procedures::ReturnLine&);
-    const DocKindDef* kind = kindAmong(header, {3, 4});
+    const DocKindDef* kind = kindAmong(header, {DocKindCode::Shipment, DocKindCode::Receipt});
     if (!kind || !hasNumberedRow(header))
         return false;
     const QList<int> rows = linesInOrder(lines, selectedRows);
@@ -316,7 +326,7 @@ bool ToReturn(TMainDM& dm, TDataSet& header, TDataSet& lines, const QList<int>& 
         TDialogs::information(NoSelection);
         return false;
     }
-    const bool receipt = kind->kind == 4;
+    const bool receipt = kind->is(DocKindCode::Receipt);
     const Procedure procedure = receipt ? &Procedures::InsImpRet : &Procedures::InsExpRet;
     const QString sArea = header.fieldByName(QStringLiteral("SArea")).asString();
     const int pno = int(header.fieldByName(QStringLiteral("PNo")).asInteger());

@@ -34,9 +34,15 @@ bool DocumentLifecycle::hasUnsavedWork()
     return changing(&m_header) || changing(m_lines);
 }
 
-bool DocumentLifecycle::guarded() const
+bool DocumentLifecycle::guarded()
 {
-    return m_header.isActive() && m_hooks.networkGuard && m_hooks.networkGuard();
+    const QString& source = m_kind.network.sourceColumn;
+    if (source.isEmpty() || m_header.state() != TDataSet::State::Edit ||
+        m_header.fieldByName(source).isNull())
+        return false;
+    TDialogs::error(m_kind.network.refusal);
+    m_header.cancel();
+    return true;
 }
 
 bool DocumentLifecycle::insert()
@@ -165,7 +171,7 @@ void DocumentLifecycle::activate()
 
 void DocumentLifecycle::close()
 {
-    TDataSet& party = m_kind.party == PartySide::Supplier ? m_dm.VenDS : m_dm.CustDS;
+    TDataSet& party = m_dm.PartyDS(m_kind.party);
     // The party closes only while it follows this header: another window may show it now.
     if (m_kind.party != PartySide::None && party.master() == &m_header)
         party.close();

@@ -17,7 +17,7 @@ class TMainDM;
  * document window behaves alike. A window passes its kind's row, its datasets and a few hooks.
  *
  * @code
- * DocumentLifecycle doc(dm, *Schema::docKind(DocKindCode::Shipment), dm.ExportDS, &dm.ExportDDS,
+ * DocumentLifecycle doc(dm, Schema::docKind(DocKindCode::Shipment), dm.ExportDS, &dm.ExportDDS,
  *                       &dm.ExportTDS);
  * doc.insert();                       // a new header with its kind's starting values
  * doc.header().fieldByName("CustNo").setValue("A0001");
@@ -38,8 +38,6 @@ public:
         /// After the editors handed their text over, before anything is written; false stops the
         /// save (the hook has said why).
         std::function<bool()> checkBeforePost;
-        /// True refuses a change of the current header: the hook has said why and cancelled it.
-        std::function<bool()> networkGuard;
         /// A save stopped at `where`, after the user was told why.
         std::function<void(Stop where)> stopped;
     };
@@ -60,8 +58,9 @@ public:
     /// Something typed is not saved yet: the header or a line is being edited with changes,
     /// text still in an editor included (it is handed to its field first).
     bool hasUnsavedWork();
-    /// The network guard refuses a change of the current header (it said why).
-    bool guarded() const;
+    /// A header received over the network keeps everything but its completion: a change of it
+    /// is refused with the kind's message and the edit dropped. True when it was refused.
+    bool guarded();
 
     /// A new header at the end with the kind's starting values; false when the rules refuse one.
     bool insert();

@@ -12,24 +12,6 @@ namespace {
 
 const QString NothingFound = QStringLiteral("1 = 0");
 
-struct PartyTable
-{
-    QString table, key, name;
-};
-
-PartyTable partyTable(PartySide side)
-{
-    switch (side) {
-    case PartySide::Customer:
-        return {QStringLiteral("Customer"), QStringLiteral("CustNo"), QStringLiteral("CustName")};
-    case PartySide::Supplier:
-        return {QStringLiteral("Vendor"), QStringLiteral("VNo"), QStringLiteral("VName")};
-    case PartySide::None:
-        break;
-    }
-    return {};
-}
-
 } // namespace
 
 bool Apply(TDataSet& header, const DocKindDef& kind, const QString& area, const Fields& f)
@@ -44,13 +26,13 @@ bool Apply(TDataSet& header, const DocKindDef& kind, const QString& area, const 
     // The party and the book are matched as sets of numbers rather than through joins: each header
     // then comes once without a DISTINCT over all its columns, and the header's own indexes serve.
     if (!f.partyName.trimmed().isEmpty()) {
-        const PartyTable party = partyTable(kind.party);
+        const PartyDef& party = Schema::party(kind.party);
         if (party.table.isEmpty() || kind.partner.isEmpty())
             c.add(NothingFound); // a kind without a partner has no name to match
         else
             c.add(QStringLiteral("%1.%2 in (select %3.%4 from %3 where %5)")
                       .arg(h, kind.partner, party.table, party.key,
-                           c.textCondition(party.table + u'.' + party.name, f.partyName)));
+                           c.textCondition(party.table + u'.' + party.nameField, f.partyName)));
     }
 
     const QString bookNo = f.bookNo.trimmed();

@@ -20,7 +20,7 @@ struct DocKindDef;
  * DocumentSearch::Fields f;
  * f.number = ui.edit1->text();
  * f.extras = {{"SOrdNo", ui.edit4->text()}};
- * if (!DocumentSearch::Apply(dm.OrderDS, *Schema::docKind(7), dm.LoginArea(), f)) {
+ * if (!DocumentSearch::Apply(dm.OrderDS, Schema::docKind(DocKindCode::Order), dm.LoginArea(), f)) {
  *     TDialogs::information("請輸入查詢條件");
  *     return;
  * }

@@ -9,6 +9,7 @@
 #include "data/Big5.h"
 #include "data/BookIdentifier.h"
 #include "data/Connection.h"
+#include "data/LogItems.h"
 #include "data/OnixReader.h"
 #include "data/Schema.h"
 #include "data/procedures/InsLogRec.h"
@@ -17,7 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString LogItem = u"書籍檔管理作業"_s;
 const QString LogKind = u"ONIX匯入"_s;
 
 /// Book codes of the currencies whose code in the books differs from the ISO one.
@@ -514,8 +514,9 @@ bool OnixImport::run(QIODevice* file)
                                    .arg(outcomes.last().line)
                                    .arg(created)
                                    .arg(updated);
-        const auto log = Procedures::InsLogRec(m_con, m_options.area, m_options.userCode,
-                                               m_options.userName, LogItem, LogKind, remark);
+        const auto log =
+            Procedures::InsLogRec(m_con, m_options.area, m_options.userCode, m_options.userName,
+                                  LogItems::Books, LogKind, remark);
         if (!log)
             return fail(log.error.text);
         if (!guard.commit())

@@ -7,6 +7,7 @@
 
 #include "data/BookIdentifier.h"
 #include "data/Connection.h"
+#include "data/LogItems.h"
 #include "data/Privileges.h"
 #include "data/SourceKinds.h"
 #include "data/SqlDialect.h"
@@ -522,11 +523,11 @@ WHERE c.CustNo IS NOT NULL AND c.CustQty > 0)"_s};
 /// document (or per document and currency, or per counter customer), returns counted negative.
 QString reconSelect(const SourceKind& r, const QString& columns, const QString& groupExtra)
 {
-    const QString who = r.supplier ? u"LEFT JOIN Vendor p ON p.VNo = %1"_s.arg(r.partner)
-                                   : u"LEFT JOIN Customer p ON p.CustNo = %1"_s.arg(r.partner);
-    const QString name = r.supplier ? u"p.VName"_s : u"p.CustName"_s;
-    const QString tel = r.supplier ? u"p.VTel"_s : u"p.CTel"_s;
-    const QString address = r.supplier ? u"p.VAddress"_s : u"p.CAddress"_s;
+    const PartyDef& side = Schema::party(r.supplier ? PartySide::Supplier : PartySide::Customer);
+    const QString who = u"LEFT JOIN %1 p ON p.%2 = %3"_s.arg(side.table, side.key, r.partner);
+    const QString name = u"p."_s + side.nameField;
+    const QString tel = u"p."_s + side.telField;
+    const QString address = u"p."_s + side.addressField;
     QString cols = columns;
     cols.replace(u"$label"_s, u"'%1'"_s.arg(r.label))
         .replace(u"$partner"_s, r.partner)
@@ -809,39 +810,81 @@ const QList<ViewDef>& views()
 
 const QList<DocKindDef>& docKinds()
 {
+    using K = DocKindCode;
     using P = PartySide;
     using F = DocFamily;
+    namespace L = LogItems;
+    const QString fromNetwork = u"不可修改網路傳來單據"_s;
     // kind, header, lines, partner column, numbered per branch, side, datasets (header, lines,
-    // totals), privilege position, log item, menu item, print form, stock sign, family
+    // totals), privilege position, log item, menu item, print form, stock sign, family, network
+    // copies (source column, refusal)
+    // clang-format off
     static const QList<DocKindDef> kinds = {
-        {0, u"BRStock"_s, {}, {}, true, P::None, u"BRStockDS"_s, {}, {}, 11, u"調整庫存作業"_s,
-         u"BRStockItem"_s, 0, 0, F::Adjustment},
-        {1, u"Quote"_s, u"QuoteDetail"_s, u"CustNo"_s, true, P::Customer, u"QuoteDS"_s,
-         u"QuoteDDS"_s, u"QuoteTDS"_s, 7, u"估價作業"_s, u"QuoteItem"_s, 1, 0, F::Trade},
-        {2, u"BuyM"_s, u"BuyDetail"_s, u"VNO"_s, true, P::Supplier, u"BuyDS"_s, u"BuyDDS"_s,
-         u"BuyTDS"_s, 13, u"採購作業"_s, u"BuyItem"_s, 3, 0, F::Trade},
-        {3, u"ExportM"_s, u"ExpDetail"_s, u"CustNo"_s, true, P::Customer, u"ExportDS"_s,
-         u"ExportDDS"_s, u"ExportTDS"_s, 10, u"出貨作業"_s, u"ExportItem"_s, 6, -1, F::Trade},
-        {4, u"ImportM"_s, u"ImpDetail"_s, u"VNo"_s, true, P::Supplier, u"ImportDS"_s,
-         u"ImportDDS"_s, u"ImportTDS"_s, 9, u"進貨作業"_s, u"ImportItem"_s, 4, 1, F::Trade},
-        {5, u"ExpRet"_s, u"ERDetail"_s, u"CustNo"_s, true, P::Customer, u"ExpRetDS"_s,
-         u"ExpRetDDS"_s, u"ExpRetTDS"_s, 10, u"出貨退回作業"_s, u"ExpRetItem"_s, 7, 1, F::Trade},
-        {6, u"ImpRet"_s, u"IRDetail"_s, u"VNo"_s, true, P::Supplier, u"ImpRetDS"_s,
-         u"ImpRetDDS"_s, u"ImpRetTDS"_s, 9, u"進貨退出作業"_s, u"ImpRetItem"_s, 5, -1, F::Trade},
-        {7, u"OrderM"_s, u"OrdDetail"_s, u"CustNo"_s, true, P::Customer, u"OrderDS"_s,
-         u"OrderDDS"_s, u"OrderTDS"_s, 8, u"客戶訂單作業"_s, u"OrderItem"_s, 2, 0, F::Trade},
-        {8, u"ImpWOff"_s, u"IWODetail"_s, u"VNo"_s, true, P::Supplier, u"IWOffDS"_s,
-         u"IWOffDDS"_s, u"IWOffTDS"_s, 9, u"進貨沖銷帳作業"_s, u"IWOFFItem"_s, 0, 0, F::WriteOff},
-        {9, u"ExpWOff"_s, u"EWODetail"_s, u"CustNo"_s, true, P::Customer, u"EWOffDS"_s,
-         u"EWOffDDS"_s, u"EWOffTDS"_s, 10, u"出貨沖銷帳作業"_s, u"EWoffItem"_s, 0, 0, F::WriteOff},
-        {10, u"SubInquireM"_s, u"SubInqDetail"_s, u"CustNo"_s, true, P::Customer, u"SubInqMDS"_s,
-         u"SubInqDDS"_s, {}, 6, u"詢價作業"_s, u"InquireItem"_s, 0, 0, F::Inquiry},
-        {11, u"InquireM"_s, u"InqDetail"_s, u"CustNo"_s, false, P::Customer, u"InquireMDS"_s,
-         u"InquireDDS"_s, {}, 6, u"詢價作業"_s, u"InquireItem"_s, 0, 0, F::Inquiry},
-        {12, u"CounterM"_s, u"CountDetail"_s, {}, true, P::Customer, u"CounterMDS"_s,
-         u"CountDDS"_s, u"CountTDS"_s, -1, u"櫃台作業"_s, u"CntItem"_s, 0, 0, F::Counter},
+        {kindNumber(K::StockAdjustment), u"BRStock"_s, {}, {}, true, P::None,
+         u"BRStockDS"_s, {}, {},
+         11, L::StockAdjustment, u"BRStockItem"_s, 0, 0, F::Adjustment, {}},
+        {kindNumber(K::Quote), u"Quote"_s, u"QuoteDetail"_s, u"CustNo"_s, true, P::Customer,
+         u"QuoteDS"_s, u"QuoteDDS"_s, u"QuoteTDS"_s,
+         7, L::Quotations, u"QuoteItem"_s, 1, 0, F::Trade, {}},
+        {kindNumber(K::Purchase), u"BuyM"_s, u"BuyDetail"_s, u"VNO"_s, true, P::Supplier,
+         u"BuyDS"_s, u"BuyDDS"_s, u"BuyTDS"_s,
+         13, L::Purchases, u"BuyItem"_s, 3, 0, F::Trade, {}},
+        {kindNumber(K::Shipment), u"ExportM"_s, u"ExpDetail"_s, u"CustNo"_s, true, P::Customer,
+         u"ExportDS"_s, u"ExportDDS"_s, u"ExportTDS"_s,
+         10, L::Shipments, u"ExportItem"_s, 6, -1, F::Trade, {}},
+        {kindNumber(K::Receipt), u"ImportM"_s, u"ImpDetail"_s, u"VNo"_s, true, P::Supplier,
+         u"ImportDS"_s, u"ImportDDS"_s, u"ImportTDS"_s,
+         9, L::Receipts, u"ImportItem"_s, 4, 1, F::Trade,
+         {u"SExpNo"_s, fromNetwork}},
+        {kindNumber(K::SalesReturn), u"ExpRet"_s, u"ERDetail"_s, u"CustNo"_s, true, P::Customer,
+         u"ExpRetDS"_s, u"ExpRetDDS"_s, u"ExpRetTDS"_s,
+         10, L::SalesReturns, u"ExpRetItem"_s, 7, 1, F::Trade,
+         {u"SIRNo"_s, fromNetwork}},
+        {kindNumber(K::PurchaseReturn), u"ImpRet"_s, u"IRDetail"_s, u"VNo"_s, true, P::Supplier,
+         u"ImpRetDS"_s, u"ImpRetDDS"_s, u"ImpRetTDS"_s,
+         9, L::PurchaseReturns, u"ImpRetItem"_s, 5, -1, F::Trade, {}},
+        {kindNumber(K::Order), u"OrderM"_s, u"OrdDetail"_s, u"CustNo"_s, true, P::Customer,
+         u"OrderDS"_s, u"OrderDDS"_s, u"OrderTDS"_s,
+         8, L::Orders, u"OrderItem"_s, 2, 0, F::Trade,
+         {u"SOrdNo"_s, u"不可修改網路傳來客戶訂單"_s}},
+        {kindNumber(K::PayablesWriteOff), u"ImpWOff"_s, u"IWODetail"_s, u"VNo"_s, true,
+         P::Supplier, u"IWOffDS"_s, u"IWOffDDS"_s, u"IWOffTDS"_s,
+         9, L::PayablesWriteOff, u"IWOFFItem"_s, 0, 0, F::WriteOff, {}},
+        {kindNumber(K::ReceivablesWriteOff), u"ExpWOff"_s, u"EWODetail"_s, u"CustNo"_s, true,
+         P::Customer, u"EWOffDS"_s, u"EWOffDDS"_s, u"EWOffTDS"_s,
+         10, L::ReceivablesWriteOff, u"EWoffItem"_s, 0, 0, F::WriteOff, {}},
+        {kindNumber(K::BranchInquiry), u"SubInquireM"_s, u"SubInqDetail"_s, u"CustNo"_s, true,
+         P::Customer, u"SubInqMDS"_s, u"SubInqDDS"_s, {},
+         6, L::Inquiries, u"InquireItem"_s, 0, 0, F::Inquiry, {}},
+        {kindNumber(K::HeadOfficeInquiry), u"InquireM"_s, u"InqDetail"_s, u"CustNo"_s, false,
+         P::Customer, u"InquireMDS"_s, u"InquireDDS"_s, {},
+         6, L::Inquiries, u"InquireItem"_s, 0, 0, F::Inquiry, {}},
+        {kindNumber(K::Counter), u"CounterM"_s, u"CountDetail"_s, {}, true, P::Customer,
+         u"CounterMDS"_s, u"CountDDS"_s, u"CountTDS"_s,
+         -1, L::Counter, u"CntItem"_s, 0, 0, F::Counter, {}},
     };
+    // clang-format on
     return kinds;
+}
+
+const PartyDef& party(PartySide side)
+{
+    static const PartyDef none;
+    static const PartyDef customer{PartySide::Customer, u"Customer"_s, u"CustNo"_s, u"CustName"_s,
+                                   u"CTel"_s,           u"CAddress"_s, u"CustDS"_s, u'C',
+                                   u"客戶名稱"_s,       u"客戶編號"_s};
+    static const PartyDef supplier{PartySide::Supplier, u"Vendor"_s,   u"VNo"_s,   u"VName"_s,
+                                   u"VTel"_s,           u"VAddress"_s, u"VenDS"_s, u'V',
+                                   u"供應商名稱"_s,     u"供應商號"_s};
+    switch (side) {
+    case PartySide::Customer:
+        return customer;
+    case PartySide::Supplier:
+        return supplier;
+    case PartySide::None:
+        break;
+    }
+    return none;
 }
 
 const DocKindDef* docKindOfDataSet(const QString& dataSetName)
@@ -862,6 +905,12 @@ const DocKindDef* docKind(int kind)
             return &k;
     }
     return nullptr;
+}
+
+const DocKindDef& docKind(DocKindCode kind)
+{
+    // The table holds a row for every code.
+    return *docKind(kindNumber(kind));
 }
 
 bool isValidBranchCode(const QString& code)

@@ -67,8 +67,54 @@ struct ViewDef
     QString select; ///< portable SQL
 };
 
+/**
+ * The document kinds by the code stored in `DocKind` columns, numbering counters and the change
+ * log, and passed to the procedures; the values never change.
+ */
+enum class DocKindCode : int {
+    StockAdjustment = 0,
+    Quote = 1,
+    Purchase = 2,
+    Shipment = 3,
+    Receipt = 4,
+    SalesReturn = 5,
+    PurchaseReturn = 6,
+    Order = 7,
+    PayablesWriteOff = 8,
+    ReceivablesWriteOff = 9,
+    BranchInquiry = 10,
+    HeadOfficeInquiry = 11,
+    Counter = 12,
+};
+
+/// The stored number of a kind.
+constexpr int kindNumber(DocKindCode code)
+{
+    return static_cast<int>(code);
+}
+
 /// Whose documents a kind keeps: its partner is a customer or a supplier (or nobody).
 enum class PartySide { None, Customer, Supplier };
+
+/**
+ * @brief Where one side of trade keeps its partners and how they are shown, in one row.
+ *
+ * Windows, the data module, the reports and the queries read the table, key, columns, dataset and
+ * captions of a side here instead of choosing between customer and supplier themselves.
+ */
+struct PartyDef
+{
+    PartySide side = PartySide::None;
+    QString table;         ///< Customer | Vendor
+    QString key;           ///< CustNo | VNo
+    QString nameField;     ///< CustName | VName
+    QString telField;      ///< CTel | VTel
+    QString addressField;  ///< CAddress | VAddress
+    QString dataSet;       ///< CustDS | VenDS: the shared dataset following a header's partner
+    QChar priceSide;       ///< 'C' | 'V': whose discounts price a book line
+    QString nameCaption;   ///< 客戶名稱 | 供應商名稱
+    QString numberCaption; ///< 客戶編號 | 供應商號
+};
 
 /**
  * Which family of windows and rules a kind belongs to: the seven trade documents share their
@@ -102,6 +148,16 @@ struct DocKindDef
     int printKind = 0;     ///< the standard form of the document (PrintKind), 0 when none
     int stockSign = 0;     ///< +1 completing brings books in, -1 takes them out, 0 stock stays
     DocFamily family = DocFamily::Trade;
+    /// Headers received over the network: the column naming the sender's document (empty when
+    /// the kind never arrives that way) and the message refusing a change of such a header, which
+    /// keeps everything but its completion.
+    struct NetworkCopy
+    {
+        QString sourceColumn;
+        QString refusal;
+    } network;
+
+    bool is(DocKindCode code) const { return kind == kindNumber(code); }
 
     /// Headers come from elsewhere (a transfer, the database): a window never starts a new one.
     bool madeElsewhere() const
@@ -136,8 +192,13 @@ const QList<ViewDef>& views();
 
 /// Every document kind, by kind code.
 const QList<DocKindDef>& docKinds();
-/// The row of a document kind, or null for an unknown kind.
+/// The row of a document kind, or null for an unknown kind (a number read from a row or given to
+/// a procedure).
 const DocKindDef* docKind(int kind);
+const DocKindDef& docKind(DocKindCode kind);
+/// The row of a side of trade; both rows are empty for PartySide::None.
+const PartyDef& party(PartySide side);
+
 /// The kind whose header, line or totals dataset has this name (ignoring case), or null.
 const DocKindDef* docKindOfDataSet(const QString& dataSetName);
 

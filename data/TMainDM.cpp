@@ -114,6 +114,12 @@ TDataSet* TMainDM::DataSetByName(const QString& name) const
     return nullptr;
 }
 
+TDataSet& TMainDM::PartyDS(PartySide side) const
+{
+    return *DataSetByName(
+        Schema::party(side == PartySide::None ? PartySide::Customer : side).dataSet);
+}
+
 bool TMainDM::IsBeingEdited(const TDataSet& ds) const
 {
     if (ds.isEditing())

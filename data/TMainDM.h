@@ -11,6 +11,8 @@
 #include "data/Privileges.h"
 #include "data/dataset/TDataSet.h"
 
+enum class PartySide;
+
 /// One row of the account list read at login: the account and its branch's letterhead fields.
 struct UserAccount
 {
@@ -122,6 +124,8 @@ public:
     /// Every shared dataset, and one by name (null when unknown).
     const std::vector<std::unique_ptr<TDataSet>>& DataSets() const { return m_dataSets; }
     TDataSet* DataSetByName(const QString& name) const;
+    /// CustDS or VenDS (Schema::party): the partners of a side; PartySide::None gives CustDS.
+    TDataSet& PartyDS(PartySide side) const;
     /// The dataset, or a dataset that follows it as its master (its lines), is being edited:
     /// closing or re-reading it would throw that work away.
     bool IsBeingEdited(const TDataSet& ds) const;

@@ -200,9 +200,8 @@ bool TMainDM::LookUpLineBook(TDataSet& line, const QString& op, const QString& t
         TDataSet* header = line.master();
         foreign = header && header->fieldByName(QStringLiteral("MKind")).asBoolean();
     }
-    ApplyBookPrice(line,
-                   kind->party == PartySide::Supplier ? QLatin1Char('V') : QLatin1Char('C'),
-                   foreign, book("KDiscount").toString());
+    ApplyBookPrice(line, Schema::party(kind->party).priceSide, foreign,
+                   book("KDiscount").toString());
     return true;
 }
 
@@ -210,8 +209,7 @@ void TMainDM::LinkPartner(TDataSet& header)
 {
     // A purchase header also names a customer; its partner is still the supplier.
     const DocKindDef* kind = Schema::docKindOfDataSet(header.name());
-    const bool supplier = kind && kind->party == PartySide::Supplier;
-    TDataSet& partner = supplier ? VenDS : CustDS;
+    TDataSet& partner = PartyDS(kind ? kind->party : PartySide::Customer);
     partner.setMaster(&header);
     if (partner.isActive())
         partner.requery();
@@ -378,14 +376,14 @@ void TMainDM::AttachLineRules()
             continue;
         TDataSet* ds = DataSetByName(def.headerDataSet);
         const bool supplier = def.party == PartySide::Supplier;
+        TDataSet& partner = PartyDS(def.party);
         TField& partnerNo = ds->fieldByName(def.partner);
         // A locked customer may not be sent books.
         partnerNo.onSetText = supplier ? TField::SetTextHook(supplierCheck())
                                        : TField::SetTextHook(customerCheck(def.stockSign < 0));
         // Once a header's partner changed, a linked CustDS/VenDS follows it at once, so the lines
         // typed next are priced with that partner's discounts.
-        partnerNo.onChange = [this, ds, supplier](TField&) {
-            TDataSet& partner = supplier ? VenDS : CustDS;
+        partnerNo.onChange = [ds, &partner](TField&) {
             if (partner.master() == ds && partner.isActive())
                 partner.requery();
         };

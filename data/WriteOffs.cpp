@@ -19,18 +19,18 @@ const QString DateFormat = QStringLiteral("yyyy/MM/dd");
 
 const SideDef& sideDef(Side side)
 {
-    static const SideDef payables{Side::Payables, *Schema::docKind(8), QStringLiteral("V"),
-                                  QStringLiteral("Vendor"), QStringLiteral("進貨"),
-                                  QStringLiteral("供應商")};
-    static const SideDef receivables{Side::Receivables, *Schema::docKind(9),
-                                     QStringLiteral("Cust"), QStringLiteral("Customer"),
+    using K = DocKindCode;
+    static const SideDef payables{Side::Payables, Schema::docKind(K::PayablesWriteOff),
+                                  QStringLiteral("進貨"), QStringLiteral("供應商")};
+    static const SideDef receivables{Side::Receivables, Schema::docKind(K::ReceivablesWriteOff),
                                      QStringLiteral("出貨"), QStringLiteral("客戶")};
     return side == Side::Payables ? payables : receivables;
 }
 
 Side sideOfKind(int docKind)
 {
-    return docKind == 8 ? Side::Payables : Side::Receivables;
+    return docKind == kindNumber(DocKindCode::PayablesWriteOff) ? Side::Payables
+                                                                : Side::Receivables;
 }
 
 void ApplyOpen(TDataSet& header, Side side, const QString& loginArea)
@@ -46,13 +46,12 @@ bool Apply(TDataSet& header, Side side, const QString& loginArea, const Criteria
 {
     const SideDef& def = sideDef(side);
     const QString head = def.kind.header;
-    const QString party = def.partyTable;
+    const PartyDef& party = Schema::party(def.kind.party);
     SearchCondition c(header.connection().backend(), head);
     // A number field holding no number finds nothing, and its text never reaches the statement.
     c.addText(head + QStringLiteral(".PNo"), criteria.number);
-    c.addText(head + QLatin1Char('.') + def.partyPrefix + QStringLiteral("No"), criteria.partyNo);
-    c.addText(party + QLatin1Char('.') + def.partyPrefix + QStringLiteral("Name"),
-              criteria.partyName);
+    c.addText(head + QLatin1Char('.') + def.kind.partner, criteria.partyNo);
+    c.addText(party.table + QLatin1Char('.') + party.nameField, criteria.partyName);
     c.addDays(head + QStringLiteral(".BDate"), criteria.from, criteria.to);
     if (criteria.openOnly)
         c.add(head + QStringLiteral(".EComplete=0"));
@@ -63,8 +62,8 @@ bool Apply(TDataSet& header, Side side, const QString& loginArea, const Criteria
     header.close();
     header.clearParams();
     c.applyTo(header,
-              QStringLiteral("select %1.* from %1 left outer join %2 on (%1.%3No=%2.%3No) where ")
-                  .arg(head, party, def.partyPrefix),
+              QStringLiteral("select %1.* from %1 left outer join %2 on (%1.%3=%2.%4) where ")
+                  .arg(head, party.table, def.kind.partner, party.key),
               QStringLiteral(" order by %1.PNo").arg(head));
     return true;
 }

@@ -32,8 +32,6 @@ struct SideDef
 {
     Side side;
     const DocKindDef& kind;  ///< kind 8 or 9: tables, datasets, module position, log item
-    QString partyPrefix;     ///< "V", "Cust": the party's columns are prefix + "No" / "Name"
-    QString partyTable;      ///< "Vendor", "Customer"
     QString documentWord;    ///< "進貨", "出貨"
     QString partyWord;       ///< "供應商", "客戶"
 };

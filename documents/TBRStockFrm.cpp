@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int Kind = 0;
-
 /// The adjustments with their adjuster's name: a user code is unique only within its branch.
 const QString Select =
     QStringLiteral("select BRStock.*,UserPass.UsName from BRStock left outer join UserPass on "
@@ -37,7 +35,7 @@ const QString QueryFailed = QStringLiteral("無法查詢，請檢查網路");
 
 const DocKindDef& kindDef()
 {
-    return *Schema::docKind(Kind);
+    return Schema::docKind(DocKindCode::StockAdjustment);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ const QStringList ShipModes = {
 } // namespace
 
 TBuyFrm::TBuyFrm(const TWindowContext& context, QWidget* parent)
-    : TTranSouFrm(context, *Schema::docKind(2), buySettings(), parent),
+    : TTranSouFrm(context, Schema::docKind(DocKindCode::Purchase), buySettings(), parent),
       m_customerSource(&context.mainDM.CustDS)
 {
     QWidget* box = partyEdit()->parentWidget();

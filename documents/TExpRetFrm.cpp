@@ -1,6 +1,5 @@
 #include "documents/TExpRetFrm.h"
 
-#include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "widgets/TBoundChoice.h"
 #include "widgets/TDBCheckBox.h"
@@ -26,7 +25,7 @@ TTranSouFrm::Settings returnSettings()
 } // namespace
 
 TExpRetFrm::TExpRetFrm(const TWindowContext& context, QWidget* parent)
-    : TTranSouFrm(context, *Schema::docKind(5), returnSettings(), parent)
+    : TTranSouFrm(context, Schema::docKind(DocKindCode::SalesReturn), returnSettings(), parent)
 {
     auto* date = headerDate(QStringLiteral("EDate"));
     auto* currency = currencyChoice();
@@ -41,16 +40,6 @@ TExpRetFrm::TExpRetFrm(const TWindowContext& context, QWidget* parent)
     // Of a return received over the network only the completion may change.
     for (QWidget* w : std::initializer_list<QWidget*>{date, remark, currency})
         guardOnEnter(w);
-}
-
-bool TExpRetFrm::networkGuard()
-{
-    if (header().state() != TDataSet::State::Edit ||
-        header().fieldByName(QStringLiteral("SIRNo")).isNull())
-        return false;
-    TDialogs::error(QStringLiteral("不可修改網路傳來單據"));
-    header().cancel();
-    return true;
 }
 
 void TExpRetFrm::print(int item)

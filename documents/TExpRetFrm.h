@@ -10,6 +10,5 @@ public:
     explicit TExpRetFrm(const TWindowContext& context, QWidget* parent = nullptr);
 
 protected:
-    bool networkGuard() override;
     void print(int item) override;
 };

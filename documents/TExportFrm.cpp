@@ -33,7 +33,7 @@ TTranSouFrm::Settings exportSettings()
 } // namespace
 
 TExportFrm::TExportFrm(const TWindowContext& context, QWidget* parent)
-    : TTranSouFrm(context, *Schema::docKind(3), exportSettings(), parent)
+    : TTranSouFrm(context, Schema::docKind(DocKindCode::Shipment), exportSettings(), parent)
 {
     auto* currency = currencyChoice();
     auto* complete = completeBox();

@@ -29,7 +29,7 @@ TTranSouFrm::Settings returnSettings()
 } // namespace
 
 TImpRetFrm::TImpRetFrm(const TWindowContext& context, QWidget* parent)
-    : TTranSouFrm(context, *Schema::docKind(6), returnSettings(), parent)
+    : TTranSouFrm(context, Schema::docKind(DocKindCode::PurchaseReturn), returnSettings(), parent)
 {
     auto* date = headerDate(QStringLiteral("EDate"));
     auto* receipt = headerEdit(QStringLiteral("ImpNo"));

@@ -30,7 +30,7 @@ TTranSouFrm::Settings importSettings()
 } // namespace
 
 TImportFrm::TImportFrm(const TWindowContext& context, QWidget* parent)
-    : TTranSouFrm(context, *Schema::docKind(4), importSettings(), parent)
+    : TTranSouFrm(context, Schema::docKind(DocKindCode::Receipt), importSettings(), parent)
 {
     QWidget* box = partyEdit()->parentWidget();
     m_date = headerDate(QStringLiteral("EDate"));
@@ -79,16 +79,6 @@ bool TImportFrm::checkBeforePost()
     return true;
 }
 
-bool TImportFrm::networkGuard()
-{
-    if (header().state() != TDataSet::State::Edit ||
-        header().fieldByName(QStringLiteral("SExpNo")).isNull())
-        return false;
-    TDialogs::error(QStringLiteral("不可修改網路傳來單據"));
-    header().cancel();
-    return true;
-}
-
 void TImportFrm::IRBitBtnClick()
 {
     useKind();
@@ -107,7 +97,7 @@ void TImportFrm::BitBtn2Click()
     if (number.isEmpty())
         return;
     // Completed or not, and whatever the user's rights on purchasing.
-    Jump::toDocument(context(), 2, number.toInt());
+    Jump::toDocument(context(), kindNumber(DocKindCode::Purchase), number.toInt());
 }
 
 void TImportFrm::print(int item)

@@ -19,7 +19,6 @@ public:
 
 protected:
     bool checkBeforePost() override;
-    bool networkGuard() override;
     void print(int item) override;
 
 private:

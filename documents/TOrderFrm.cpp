@@ -1,6 +1,5 @@
 #include "documents/TOrderFrm.h"
 
-#include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"
 #include "widgets/TBoundChoice.h"
@@ -27,7 +26,7 @@ TTranSouFrm::Settings orderSettings()
 } // namespace
 
 TOrderFrm::TOrderFrm(const TWindowContext& context, QWidget* parent)
-    : TTranSouFrm(context, *Schema::docKind(7), orderSettings(), parent)
+    : TTranSouFrm(context, Schema::docKind(DocKindCode::Order), orderSettings(), parent)
 {
     auto* date = headerDate(QStringLiteral("EDate"));
     auto* source = headerEdit(QStringLiteral("SOrdNo"), true);
@@ -42,16 +41,6 @@ TOrderFrm::TOrderFrm(const TWindowContext& context, QWidget* parent)
     // Of an order received over the network only the completion may change.
     for (QWidget* w : std::initializer_list<QWidget*>{date, remark, currency})
         guardOnEnter(w);
-}
-
-bool TOrderFrm::networkGuard()
-{
-    if (header().state() != TDataSet::State::Edit ||
-        header().fieldByName(QStringLiteral("SOrdNo")).isNull())
-        return false;
-    TDialogs::error(QStringLiteral("不可修改網路傳來客戶訂單"));
-    header().cancel();
-    return true;
 }
 
 void TOrderFrm::print(int item)

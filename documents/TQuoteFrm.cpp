@@ -30,7 +30,7 @@ TTranSouFrm::Settings quoteSettings()
 } // namespace
 
 TQuoteFrm::TQuoteFrm(const TWindowContext& context, QWidget* parent)
-    : TTranSouFrm(context, *Schema::docKind(1), quoteSettings(), parent)
+    : TTranSouFrm(context, Schema::docKind(DocKindCode::Quote), quoteSettings(), parent)
 {
     auto* date = headerDate(QStringLiteral("EDate"));
     auto* time = headerEdit(QStringLiteral("ETime"));

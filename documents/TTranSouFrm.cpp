@@ -87,7 +87,7 @@ TTranSouFrm::TTranSouFrm(const TWindowContext& context, const DocKindDef& kind,
     : TDocFrame(context, kind, *context.mainDM.DataSetByName(kind.headerDataSet),
                 context.mainDM.DataSetByName(kind.detailDataSet),
                 context.mainDM.DataSetByName(kind.totalsDataSet), parent),
-      m_settings(settings), m_partySource(&party()), m_totalsSource(&totals())
+      m_settings(settings), m_partySource(&context.mainDM.PartyDS(kind.party)), m_totalsSource(&totals())
 {
     FormCreate();
 }
@@ -96,7 +96,7 @@ TTranSouFrm::~TTranSouFrm() = default;
 
 TDataSet& TTranSouFrm::party() const
 {
-    return kind().party == PartySide::Supplier ? mainDM().VenDS : mainDM().CustDS;
+    return mainDM().PartyDS(kind().party);
 }
 
 void TTranSouFrm::openDataSets()
@@ -150,8 +150,7 @@ void TTranSouFrm::buildSearchBar()
 {
     QList<TSearchBar::Field> fields = {
         {m_settings.numberSearchCaption, QStringLiteral("Edit1")},
-        {kind().party == PartySide::Supplier ? QStringLiteral("供應商名稱") : QStringLiteral("客戶名稱"),
-         QStringLiteral("Edit2")},
+        {Schema::party(kind().party).nameCaption, QStringLiteral("Edit2")},
         {QStringLiteral("書籍編號"), QStringLiteral("Edit3")},
     };
     for (int i = 0; i < m_settings.searchExtras.size(); ++i)
@@ -180,7 +179,7 @@ QWidget* TTranSouFrm::buildBasicPage()
     m_partyEdit->setObjectName(QStringLiteral("DBEditNew1"));
     m_partyEdit->setCharCase(TDBEditNew::CharCase::Upper);
     addField(0, 1, partyBtn, m_partyEdit);
-    const bool supplier = kind().party == PartySide::Supplier;
+    const PartyDef& partyDef = Schema::party(kind().party);
     const auto partyField = [&](int row, int col, const QString& caption, const QString& field,
                                 const QString& name) {
         auto* edit = new TDBEditNew(&m_partySource, field, box);
@@ -188,13 +187,10 @@ QWidget* TTranSouFrm::buildBasicPage()
         edit->setReadOnly(true);
         addField(row, col, caption, edit);
     };
-    partyField(0, 2, supplier ? QStringLiteral("供應商名稱") : QStringLiteral("客戶名稱"),
-               supplier ? QStringLiteral("VName") : QStringLiteral("CustName"),
-               QStringLiteral("PartyName"));
+    partyField(0, 2, partyDef.nameCaption, partyDef.nameField, QStringLiteral("PartyName"));
     partyField(1, 0, QStringLiteral("連 絡 人"), QStringLiteral("Contact"),
                QStringLiteral("PartyContact"));
-    partyField(1, 1, QStringLiteral("電    話"), supplier ? QStringLiteral("VTel") : QStringLiteral("CTel"),
-               QStringLiteral("PartyTel"));
+    partyField(1, 1, QStringLiteral("電    話"), partyDef.telField, QStringLiteral("PartyTel"));
     guardOnEnter(m_partyEdit);
     column->addWidget(box);
 
@@ -275,10 +271,7 @@ QWidget* TTranSouFrm::buildPrintPage()
     auto* number = new TDBEditNew(&masterSource(), QStringLiteral("PNo"), page);
     number->setObjectName(QStringLiteral("PrintNumber"));
     number->setReadOnly(true);
-    auto* name = new TDBEditNew(&m_partySource,
-                                kind().party == PartySide::Supplier ? QStringLiteral("VName")
-                                                                   : QStringLiteral("CustName"),
-                                page);
+    auto* name = new TDBEditNew(&m_partySource, Schema::party(kind().party).nameField, page);
     name->setObjectName(QStringLiteral("PrintPartyName"));
     name->setReadOnly(true);
     m_printKind = new QComboBox(page);
@@ -304,9 +297,7 @@ QWidget* TTranSouFrm::buildPrintPage()
     const auto caption = [page](const QString& text) { return new QLabel(text, page); };
     grid->addWidget(caption(m_settings.numberCaption), 0, 0);
     grid->addWidget(number, 0, 1);
-    grid->addWidget(caption(kind().party == PartySide::Supplier ? QStringLiteral("供應商名稱")
-                                                               : QStringLiteral("客戶名稱")),
-                    1, 0);
+    grid->addWidget(caption(Schema::party(kind().party).nameCaption), 1, 0);
     grid->addWidget(name, 1, 1);
     grid->addWidget(caption(QStringLiteral("報表種類")), 2, 0);
     grid->addWidget(m_printKind, 2, 1);
@@ -669,11 +660,9 @@ void TTranSouFrm::printStandardForm()
         return;
     totals().requery();
     showTotals();
-    const PartnerSide side =
-        kind().party == PartySide::Supplier ? PartnerSide::Supplier : PartnerSide::Customer;
     runJob([&](ReportProgress* progress) {
-        reportDM()->PrintDocument(header(), lines(), side, PrintKind(kind().printKind), progress,
-                                  totals());
+        reportDM()->PrintDocument(header(), lines(), kind().party, PrintKind(kind().printKind),
+                                  progress, totals());
     });
 }
 

@@ -30,10 +30,10 @@
  * table has those columns; a freight or sundries cleared to blank saves as 0.
  *
  * Hooks: newDocumentDefaults (after the base's defaults of a new header), checkBeforePost (after
- * the editors handed over their text and before the party check), networkGuard (true stops a
- * change of the current header: it has shown its message and cancelled the edit; it also guards
- * 單筆刪除 and 匯率重建), stateChanged (own buttons; call the base), print (the chosen print
- * item). A window's further search fields (Edit4...) and line columns are Settings, not code.
+ * the editors handed over their text and before the party check), print (the chosen print item).
+ * A header received over the network keeps everything but its completion (the lifecycle's guard,
+ * run on entering a guarded editor, 單筆刪除 and 匯率重建). A window's further search fields
+ * (Edit4...) and line columns are Settings, not code.
  *
  * Object names: Panel1, Edit1..Edit4, EnglishDate1, EnglishDate2, CheckBox1, FindBitBtn,
  * ClearBitBtn, PageControl1, BasicTabSheet, PrintTabSheet, ScrollBox1, DBText1, DBEditNew1,

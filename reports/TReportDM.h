@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "data/ReportProgress.h"
+#include "data/Schema.h"
 #include "data/WriteOffs.h"
 #include "reports/RecordTable.h"
 #include "reports/ReportDesktop.h"
@@ -28,8 +29,8 @@ enum class PrintKind {
     SalesReturn = 7,
 };
 
-/// Whose name and address head a printed document.
-enum class PartnerSide { Customer = 1, Supplier = 2 };
+/// Whose name and address head a printed document: the document kind's side of trade.
+using PartnerSide = PartySide;
 
 /**
  * @brief The report data module: opens a template from the Report folder as a new document,

@@ -394,7 +394,7 @@ void TReportDM::PrintDocument(TDataSet& header, TDataSet& lines, PartnerSide sid
     DataSetRecords headerRecords(header);
     DataSetRecords lineRecords(lines);
     DataSetRecords totalRecords(totals);
-    DataSetRecords partnerRecords(side == PartnerSide::Customer ? m_mainDM.CustDS : m_mainDM.VenDS);
+    DataSetRecords partnerRecords(m_mainDM.PartyDS(side));
     PrintDocument(headerRecords, lineRecords, side, kind, progressBar, totalRecords,
                   partnerRecords);
 }

@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr int Kind = 12;
-
 const QString NoCustomer = QStringLiteral("查無此客戶資料");
 const QString NoDocument = QStringLiteral("請新增櫃台單號或查詢欲修改資料的櫃台單號");
 const QString NothingToPrint = QStringLiteral("請先查詢列印門市銷售資料");
@@ -44,7 +42,7 @@ const QString SortPrefix = QStringLiteral("SArea,PNo,");
 
 const DocKindDef& kindDef()
 {
-    return *Schema::docKind(Kind);
+    return Schema::docKind(DocKindCode::Counter);
 }
 
 bool isInside(const QWidget* widget, const QWidget* container)

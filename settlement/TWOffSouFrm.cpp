@@ -68,7 +68,7 @@ TWOffSouFrm::~TWOffSouFrm() = default;
 
 TDataSet& TWOffSouFrm::party() const
 {
-    return m_side.side == WriteOffs::Side::Payables ? mainDM().VenDS : mainDM().CustDS;
+    return mainDM().PartyDS(m_side.kind.party);
 }
 
 void TWOffSouFrm::openDataSets()
@@ -132,7 +132,7 @@ QWidget* TWOffSouFrm::buildConvertPage()
 
 QWidget* TWOffSouFrm::buildDocumentPage()
 {
-    const bool supplier = m_side.side == WriteOffs::Side::Payables;
+    const PartyDef& partyDef = Schema::party(m_side.kind.party);
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("BasicTabSheet"));
     auto* column = new QVBoxLayout(page);
@@ -154,16 +154,12 @@ QWidget* TWOffSouFrm::buildDocumentPage()
     fields->addWidget(readOnly(&masterSource(), m_side.kind.partner, QStringLiteral("DBEditNew1")),
                       0, 3);
     Widgets::addField(fields, 0, 2, m_settings.partyNameCaption,
-                      readOnly(&m_partySource,
-                               supplier ? QStringLiteral("VName") : QStringLiteral("CustName"),
-                               QStringLiteral("PartyName")));
+                      readOnly(&m_partySource, partyDef.nameField, QStringLiteral("PartyName")));
     Widgets::addField(fields, 1, 0, QStringLiteral("連 絡 人"),
                       readOnly(&m_partySource, QStringLiteral("Contact"),
                                QStringLiteral("PartyContact")));
     Widgets::addField(fields, 1, 1, QStringLiteral("電    話"),
-                      readOnly(&m_partySource,
-                               supplier ? QStringLiteral("VTel") : QStringLiteral("CTel"),
-                               QStringLiteral("PartyTel")));
+                      readOnly(&m_partySource, partyDef.telField, QStringLiteral("PartyTel")));
     for (const auto& [field, caption, col] :
          {std::tuple{QStringLiteral("BDate"), QStringLiteral("日期起"), 0},
           std::tuple{QStringLiteral("EDate"), QStringLiteral("迄"), 1}}) {

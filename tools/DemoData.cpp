@@ -214,17 +214,21 @@ class DocumentWriter
 public:
     explicit DocumentWriter(Loader& loader) : m_l(loader) {}
 
-    int write(int kind, const QString& area, const QStringList& columns, const QVariantList& values,
-              const QList<Line>& lines, bool complete, const QDate& date)
+    int write(DocKindCode kind, const QString& area, const QStringList& columns,
+              const QVariantList& values, const QList<Line>& lines, bool complete,
+              const QDate& date)
     {
         Connection& con = m_l.connection();
-        const Procedures::AutoPNoResult number = Procedures::AutoPNo(con, area, kind);
+        const Procedures::AutoPNoResult number = Procedures::AutoPNo(con, area, kindNumber(kind));
         if (!number)
             return failed(number.error.text);
-        const DocKindDef* def = Schema::docKind(kind);
-        if (!m_l.insert(def->header,
-                        QStringList{QStringLiteral("SArea"), QStringLiteral("PNo"), QStringLiteral("EDate")} << columns,
-                        QVariantList{area, number.pno, m_l.date(date.year(), date.month(), date.day())} << values))
+        const DocKindDef& def = Schema::docKind(kind);
+        if (!m_l.insert(
+                def.header,
+                QStringList{QStringLiteral("SArea"), QStringLiteral("PNo"), QStringLiteral("EDate")}
+                    << columns,
+                QVariantList{area, number.pno, m_l.date(date.year(), date.month(), date.day())}
+                    << values))
             return 0;
         int minute = 0;
         for (const Line& line : lines) {
@@ -241,23 +245,25 @@ public:
                 cols << QStringLiteral("CustNo");
                 vals << text(line.customer);
             }
-            if (!m_l.insert(def->detail, cols, vals))
+            if (!m_l.insert(def.detail, cols, vals))
                 return 0;
         }
         if (!complete)
             return number.pno;
-        if (kind == 4) {
+        if (kind == DocKindCode::Receipt) {
             const Procedures::CountResult dated = Procedures::ImpUpdateBook(con, area, number.pno, date.startOfDay());
             if (!dated)
                 return failed(dated.error.text);
         }
-        if (kind >= 3 && kind <= 6) {
-            const Procedures::UpdateStockResult posted = Procedures::UpdateStock(con, -1, kind, number.pno, area);
+        if (def.stockSign != 0) {
+            const Procedures::UpdateStockResult posted =
+                Procedures::UpdateStock(con, -1, def.kind, number.pno, area);
             if (!posted)
                 return failed(posted.error.text);
         }
         QSqlQuery& q = m_l.query();
-        q.prepare(QStringLiteral("UPDATE %1 SET EComplete = 1 WHERE SArea = ? AND PNo = ?").arg(def->header));
+        q.prepare(QStringLiteral("UPDATE %1 SET EComplete = 1 WHERE SArea = ? AND PNo = ?")
+                      .arg(def.header));
         q.addBindValue(area);
         q.addBindValue(number.pno);
         if (!q.exec())
@@ -294,58 +300,77 @@ bool loadDocuments(Loader& l)
     const auto venDoc = names({"VNo", "MKind", "Remark"});
 
     // Quotations.
-    if (!w.write(1, c0, QStringList(custDoc) << QStringLiteral("ETime"), {text("A0002"), 0, text("新學期書單"), text("09:30:00")},
-                 {{"HY0001", 320, 10, 0.7, "NT", 1}, {"QH0101", 380, 5, 0.75, "NT", 1}}, false, d(10, 2))
-        || !w.write(1, c0, QStringList(custDoc) << QStringLiteral("ETime"), {text("A0001"), 1, text("外文圖書報價"), text("14:00:00")},
-                    {{"HA1001", 54.95, 2, 0.9, "GBP", 41.32}, {"PR3001", 55, 3, 0.85, "US", 31.5}}, true, d(9, 15)))
+    if (!w.write(DocKindCode::Quote, c0, QStringList(custDoc) << QStringLiteral("ETime"),
+                 {text("A0002"), 0, text("新學期書單"), text("09:30:00")},
+                 {{"HY0001", 320, 10, 0.7, "NT", 1}, {"QH0101", 380, 5, 0.75, "NT", 1}}, false,
+                 d(10, 2)) ||
+        !w.write(DocKindCode::Quote, c0, QStringList(custDoc) << QStringLiteral("ETime"),
+                 {text("A0001"), 1, text("外文圖書報價"), text("14:00:00")},
+                 {{"HA1001", 54.95, 2, 0.9, "GBP", 41.32}, {"PR3001", 55, 3, 0.85, "US", 31.5}},
+                 true, d(9, 15)))
         return false;
 
     // Customer orders: A0002's order is partly shipped, A0003's fully.
-    const int openOrder = w.write(7, c0, custDoc, {text("A0002"), 0, text("分批出貨")},
-                                  {{"HY0001", 320, 10, 0.7, "NT", 1}, {"QH0101", 380, 5, 0.75, "NT", 1}}, false, d(10, 5));
-    const int doneOrder = w.write(7, c0, custDoc, {text("A0003"), 0, text("")},
+    const int openOrder = w.write(
+        DocKindCode::Order, c0, custDoc, {text("A0002"), 0, text("分批出貨")},
+        {{"HY0001", 320, 10, 0.7, "NT", 1}, {"QH0101", 380, 5, 0.75, "NT", 1}}, false, d(10, 5));
+    const int doneOrder = w.write(DocKindCode::Order, c0, custDoc, {text("A0003"), 0, text("")},
                                   {{"HY0003", 250, 20, 0.85, "NT", 1}}, true, d(9, 20));
-    if (!openOrder || !doneOrder || !w.write(7, c1, custDoc, {text("B0001"), 0, text("")},
-                                              {{"HW0201", 299, 6, 0.75, "NT", 1}}, false, d(10, 8)))
+    if (!openOrder || !doneOrder ||
+        !w.write(DocKindCode::Order, c1, custDoc, {text("B0001"), 0, text("")},
+                 {{"HW0201", 299, 6, 0.75, "NT", 1}}, false, d(10, 8)))
         return false;
 
     // Purchase orders: the foreign one is partly received.
-    const int openBuy = w.write(2, c0, names({"VNO", "CustNo", "PreDate", "MKind", "CArea", "ShipMode"}),
-                                {text("V101"), text("A0001"), l.date(2026, 12, 20), 1, 1, text("Air Freight")},
-                                {{"HA1001", 54.95, 5, 0.6, "GBP", 41.32, "A0001"},
-                                 {"HA1002", 27.5, 10, 0.6, "GBP", 41.32, nullptr}},
-                                false, d(10, 1));
-    if (!openBuy || !w.write(2, c0, names({"VNO", "MKind"}), {text("V001"), 0},
+    const int openBuy =
+        w.write(DocKindCode::Purchase, c0,
+                names({"VNO", "CustNo", "PreDate", "MKind", "CArea", "ShipMode"}),
+                {text("V101"), text("A0001"), l.date(2026, 12, 20), 1, 1, text("Air Freight")},
+                {{"HA1001", 54.95, 5, 0.6, "GBP", 41.32, "A0001"},
+                 {"HA1002", 27.5, 10, 0.6, "GBP", 41.32, nullptr}},
+                false, d(10, 1));
+    if (!openBuy || !w.write(DocKindCode::Purchase, c0, names({"VNO", "MKind"}), {text("V001"), 0},
                              {{"QH0102", 1200, 3, 0.6, "NT", 1}}, true, d(8, 3)))
         return false;
 
     // Goods receipts, purchase returns, shipments and sales returns, open and completed.
-    const int receipt = w.write(4, c0, QStringList(venDoc) << QStringLiteral("SOrdNo"), {text("V101"), 1, text("第一批到貨"), openBuy},
-                                {{"HA1002", 27.5, 10, 0.6, "GBP", 41.32}}, true, d(10, 20));
-    if (!receipt
-        || !w.write(4, c0, venDoc, {text("V001"), 0, text("")}, {{"QH0101", 380, 8, 0.6, "NT", 1}}, false, d(11, 2))
-        || !w.write(4, c1, venDoc, {text("V002"), 0, text("")}, {{"HW0201", 299, 5, 0.65, "NT", 1}}, true, d(10, 12))
-        || !w.write(6, c0, QStringList(venDoc) << QStringLiteral("ImpNo"), {text("V001"), 0, text("瑕疵退回"), 0},
-                    {{"QH0102", 1200, 1, 0.6, "NT", 1}}, true, d(9, 1))
-        || !w.write(6, c0, venDoc, {text("V002"), 0, text("")}, {{"HW0201", 299, 2, 0.65, "NT", 1}}, false, d(11, 3)))
+    const int receipt =
+        w.write(DocKindCode::Receipt, c0, QStringList(venDoc) << QStringLiteral("SOrdNo"),
+                {text("V101"), 1, text("第一批到貨"), openBuy},
+                {{"HA1002", 27.5, 10, 0.6, "GBP", 41.32}}, true, d(10, 20));
+    if (!receipt ||
+        !w.write(DocKindCode::Receipt, c0, venDoc, {text("V001"), 0, text("")},
+                 {{"QH0101", 380, 8, 0.6, "NT", 1}}, false, d(11, 2)) ||
+        !w.write(DocKindCode::Receipt, c1, venDoc, {text("V002"), 0, text("")},
+                 {{"HW0201", 299, 5, 0.65, "NT", 1}}, true, d(10, 12)) ||
+        !w.write(DocKindCode::PurchaseReturn, c0, QStringList(venDoc) << QStringLiteral("ImpNo"),
+                 {text("V001"), 0, text("瑕疵退回"), 0}, {{"QH0102", 1200, 1, 0.6, "NT", 1}}, true,
+                 d(9, 1)) ||
+        !w.write(DocKindCode::PurchaseReturn, c0, venDoc, {text("V002"), 0, text("")},
+                 {{"HW0201", 299, 2, 0.65, "NT", 1}}, false, d(11, 3)))
         return false;
     const QStringList shipCols = QStringList(custDoc) << QStringLiteral("SOrdNo") << QStringLiteral("FCharge");
-    const int shipment = w.write(3, c0, shipCols, {text("A0002"), 0, text("第一批"), openOrder, 0},
+    const int shipment = w.write(DocKindCode::Shipment, c0, shipCols,
+                                 {text("A0002"), 0, text("第一批"), openOrder, 0},
                                  {{"HY0001", 320, 4, 0.7, "NT", 1}}, true, d(10, 10));
-    if (!shipment
-        || !w.write(3, c0, shipCols, {text("A0003"), 0, text(""), doneOrder, 80},
-                    {{"HY0003", 250, 20, 0.85, "NT", 1}}, true, d(9, 25))
-        || !w.write(3, c0, QStringList(custDoc) << QStringLiteral("FCharge"), {text("A0004"), 0, text("宅配"), 60},
-                    {{"BC0302", 620, 1, 0.9, "NT", 1}}, false, d(11, 5))
-        || !w.write(5, c0, QStringList(custDoc) << QStringLiteral("ExpNo"), {text("A0002"), 0, text("破損"), shipment},
-                    {{"HY0001", 320, 1, 0.7, "NT", 1}}, true, d(10, 15))
-        || !w.write(5, c0, custDoc, {text("A0004"), 0, text("")}, {{"BC0302", 620, 1, 0.9, "NT", 1}}, false, d(11, 6)))
+    if (!shipment ||
+        !w.write(DocKindCode::Shipment, c0, shipCols, {text("A0003"), 0, text(""), doneOrder, 80},
+                 {{"HY0003", 250, 20, 0.85, "NT", 1}}, true, d(9, 25)) ||
+        !w.write(DocKindCode::Shipment, c0, QStringList(custDoc) << QStringLiteral("FCharge"),
+                 {text("A0004"), 0, text("宅配"), 60}, {{"BC0302", 620, 1, 0.9, "NT", 1}}, false,
+                 d(11, 5)) ||
+        !w.write(DocKindCode::SalesReturn, c0, QStringList(custDoc) << QStringLiteral("ExpNo"),
+                 {text("A0002"), 0, text("破損"), shipment}, {{"HY0001", 320, 1, 0.7, "NT", 1}},
+                 true, d(10, 15)) ||
+        !w.write(DocKindCode::SalesReturn, c0, custDoc, {text("A0004"), 0, text("")},
+                 {{"BC0302", 620, 1, 0.9, "NT", 1}}, false, d(11, 6)))
         return false;
 
     // A day at the counter; posted counter lines lower the branch's stock.
-    if (!w.write(12, c0, names({"Remark"}), {text("週末書展")},
-                 {{"HY0003", 250, 2, 0.9, "NT", 1, "Guest"}, {"HW0202", 450, 1, 0.8, "NT", 1, "A0004"}}, true,
-                 d(11, 21)))
+    if (!w.write(
+            DocKindCode::Counter, c0, names({"Remark"}), {text("週末書展")},
+            {{"HY0003", 250, 2, 0.9, "NT", 1, "Guest"}, {"HW0202", 450, 1, 0.8, "NT", 1, "A0004"}},
+            true, d(11, 21)))
         return false;
     QSqlQuery& q = l.query();
     for (const auto& [book, qty] : {std::pair{"HY0003", 2}, std::pair{"HW0202", 1}}) {

@@ -25,6 +25,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using K = DocKindCode;
+
 constexpr int BranchCount = 10;
 constexpr int Days = 1826; // five years
 const QDate FirstDay(2021, 12, 1);
@@ -126,7 +128,7 @@ QString withCheckDigit(const QString& twelve)
 /// One document, compact: two million lines are held until the books' stock is known.
 struct Doc
 {
-    int kind;
+    DocKindCode kind;
     int branch;
     int pno;
     int day;
@@ -150,26 +152,28 @@ struct Line
 
 struct KindPlan
 {
-    int kind;
+    DocKindCode kind;
     qint64 count; ///< at scale 1
     int qtyLow;
     int qtyHigh;
 };
 
 // About 400,000 documents at scale 1; stock adjustments (kind 0) have no lines.
-const KindPlan Plans[] = {{1, 30000, 1, 20},   {7, 40000, 1, 30}, {2, 30000, 5, 60},
-                          {4, 50000, 10, 100}, {6, 8000, 1, 5},   {3, 150000, 1, 12},
-                          {5, 15000, 1, 3},    {12, 18000, 1, 3}, {10, 15000, 1, 10},
-                          {11, 5000, 1, 10},   {0, 39000, -5, 20}};
+const KindPlan Plans[] = {{K::Quote, 30000, 1, 20},           {K::Order, 40000, 1, 30},
+                          {K::Purchase, 30000, 5, 60},        {K::Receipt, 50000, 10, 100},
+                          {K::PurchaseReturn, 8000, 1, 5},    {K::Shipment, 150000, 1, 12},
+                          {K::SalesReturn, 15000, 1, 3},      {K::Counter, 18000, 1, 3},
+                          {K::BranchInquiry, 15000, 1, 10},   {K::HeadOfficeInquiry, 5000, 1, 10},
+                          {K::StockAdjustment, 39000, -5, 20}};
 
-int stockSign(int kind)
+int stockSign(DocKindCode kind)
 {
-    return Schema::docKind(kind)->stockSign;
+    return Schema::docKind(kind).stockSign;
 }
 
-QString partnerColumn(int kind)
+QString partnerColumn(DocKindCode kind)
 {
-    return Schema::docKind(kind)->partner;
+    return Schema::docKind(kind).partner;
 }
 
 /// The loader: multi-row INSERTs with bound values, and a commit every so many rows.
@@ -342,8 +346,9 @@ private:
             !step(u"Book"_s, [this] { return books(); }))
             return false;
         for (const KindPlan& plan : Plans) {
-            const DocKindDef* def = Schema::docKind(plan.kind);
-            if (!step(plan.kind == 0 ? def->header : def->header + u" + "_s + def->detail,
+            const DocKindDef& def = Schema::docKind(plan.kind);
+            if (!step(plan.kind == K::StockAdjustment ? def.header
+                                                      : def.header + u" + "_s + def.detail,
                       [this, &plan] { return documents(plan.kind); }))
                 return false;
         }
@@ -682,7 +687,7 @@ private:
                 // The head office does three tenths of the trade; one counter sale per branch and
                 // day at most, so counter sales are shared evenly.
                 qint64 mine;
-                if (plan.kind == 12) {
+                if (plan.kind == K::Counter) {
                     mine = count / BranchCount + (branch < count % BranchCount ? 1 : 0);
                     mine = std::min<qint64>(mine, Days);
                 } else {
@@ -694,7 +699,7 @@ private:
                     Doc d{};
                     d.kind = plan.kind;
                     d.branch = branch;
-                    d.pno = plan.kind == 11 ? ++inquiryNo : int(j + 1);
+                    d.pno = plan.kind == K::HeadOfficeInquiry ? ++inquiryNo : int(j + 1);
                     d.day = int(j * Days / mine);
                     d.partner = int(rng.below(
                         partnerColumn(plan.kind).startsWith(u'V') ? m_suppliers : m_customers));
@@ -702,11 +707,11 @@ private:
                     const bool recent = d.day > Days - 60;
                     d.complete = rng.chance(recent ? 50 : 97);
                     d.firstLine = int(m_lines.size());
-                    const bool longShipment =
-                        plan.kind == 3 && branch == 0 && d.pno == Generator::LongShipmentPNo;
+                    const bool longShipment = plan.kind == K::Shipment && branch == 0 &&
+                                              d.pno == Generator::LongShipmentPNo;
                     if (longShipment)
                         d.complete = false;
-                    if (plan.kind == 0) {
+                    if (plan.kind == K::StockAdjustment) {
                         // A stock adjustment: one book, a quantity that is never zero.
                         int qty = int(plan.qtyLow + rng.below(plan.qtyHigh - plan.qtyLow + 1));
                         if (qty == 0)
@@ -754,12 +759,13 @@ private:
         lines = int(std::min<qint64>(lines, std::max<qint64>(1, others / 2)));
         const qint64 stride = 1 + rng.below(std::max<qint64>(1, others / lines));
         const qint64 start = rng.below(others);
-        const bool foreign = (plan.kind == 4 || plan.kind == 2) && rng.chance(20);
+        const bool foreign =
+            (plan.kind == K::Receipt || plan.kind == K::Purchase) && rng.chance(20);
         const int sign = d.complete ? stockSign(plan.kind) : 0;
         // Shipments and purchase returns take books the branch has received.
         const std::vector<int>& received = m_received[size_t(d.branch)];
-        const bool fromStock =
-            (plan.kind == 3 || plan.kind == 6) && !received.empty() && lines <= 10;
+        const bool fromStock = (plan.kind == K::Shipment || plan.kind == K::PurchaseReturn) &&
+                               !received.empty() && lines <= 10;
         std::array<int, 10> taken{};
         for (int j = 0; j < lines; ++j) {
             int book = history && j == 0
@@ -794,9 +800,9 @@ private:
             l.currency = foreign ? 1 : 0;
             l.priceCents =
                 foreign ? int(std::lround(priceCents(book) / Rates[1].rate)) : priceCents(book);
-            l.discPercent = plan.kind == 12 ? 90 : int(60 + 5 * rng.below(9));
+            l.discPercent = plan.kind == K::Counter ? 90 : int(60 + 5 * rng.below(9));
             m_lines.push_back(l);
-            if (plan.kind == 4)
+            if (plan.kind == K::Receipt)
                 m_received[size_t(d.branch)].push_back(book);
             if (sign != 0)
                 m_stock[size_t(book) * BranchCount + size_t(d.branch)] += sign * l.qty;
@@ -817,25 +823,26 @@ private:
         return l.currency == 0 ? std::round(cents / 100.0) : std::round(cents) / 100.0;
     }
 
-    bool documents(int kind)
+    bool documents(DocKindCode kind)
     {
-        const DocKindDef* def = Schema::docKind(kind);
-        if (kind == 0)
+        const DocKindDef& def = Schema::docKind(kind);
+        if (kind == K::StockAdjustment)
             return adjustments();
         const QString partner = partnerColumn(kind);
         QStringList columns = {u"SArea"_s, u"PNo"_s, u"EDate"_s, u"EComplete"_s};
         if (!partner.isEmpty())
             columns << partner;
-        const bool mKind = kind != 12 && kind != 10 && kind != 11;
+        const bool mKind =
+            kind != K::Counter && kind != K::BranchInquiry && kind != K::HeadOfficeInquiry;
         if (mKind)
             columns << u"MKind"_s;
-        if (kind == 1 || kind == 3 || kind == 4)
+        if (kind == K::Quote || kind == K::Shipment || kind == K::Receipt)
             columns << u"ETime"_s;
-        if (kind == 2)
+        if (kind == K::Purchase)
             columns << u"PreDate"_s << u"CArea"_s << u"YetFlag"_s;
-        if (kind == 10 || kind == 11)
+        if (kind == K::BranchInquiry || kind == K::HeadOfficeInquiry)
             columns << u"OpStat"_s;
-        Batch head(m_load, def->header, columns);
+        Batch head(m_load, def.header, columns);
         for (const Doc& d : m_docs) {
             if (d.kind != kind)
                 continue;
@@ -845,11 +852,11 @@ private:
                                                : Generator::customerNo(d.partner));
             if (mKind)
                 v << (d.partner % 7 == 0 ? 1 : 0);
-            if (kind == 1 || kind == 3 || kind == 4)
+            if (kind == K::Quote || kind == K::Shipment || kind == K::Receipt)
                 v << time(d, 0);
-            if (kind == 2)
+            if (kind == K::Purchase)
                 v << m_dates[std::min(Days - 1, d.day + 30)] << 0 << 0;
-            if (kind == 10 || kind == 11)
+            if (kind == K::BranchInquiry || kind == K::HeadOfficeInquiry)
                 v << (d.complete ? u"完成"_s : u"詢價"_s);
             if (!head.rowOf(v))
                 return false;
@@ -857,18 +864,19 @@ private:
         if (!head.finish())
             return false;
         m_rows += head.rows();
-        return kind == 10 || kind == 11 ? inquiryLines(kind) : documentLines(kind);
+        return kind == K::BranchInquiry || kind == K::HeadOfficeInquiry ? inquiryLines(kind)
+                                                                        : documentLines(kind);
     }
 
-    bool documentLines(int kind)
+    bool documentLines(DocKindCode kind)
     {
-        const DocKindDef* def = Schema::docKind(kind);
+        const DocKindDef& def = Schema::docKind(kind);
         QStringList columns = {u"SArea"_s, u"PNo"_s,    u"BookNo"_s, u"Price"_s, u"Qty"_s,
                                u"Disc"_s,  u"ORI_CR"_s, u"rate"_s,   u"UnSum"_s, u"ETime"_s};
-        const bool customer = kind == 2 || kind == 12;
+        const bool customer = kind == K::Purchase || kind == K::Counter;
         if (customer)
             columns << u"CustNo"_s;
-        Batch b(m_load, def->detail, columns);
+        Batch b(m_load, def.detail, columns);
         QVariantList v;
         for (const Doc& d : m_docs) {
             if (d.kind != kind)
@@ -902,23 +910,23 @@ private:
     }
 
     /// Inquiry lines copy the book's description, as a request for a title not yet stocked does.
-    bool inquiryLines(int kind)
+    bool inquiryLines(DocKindCode kind)
     {
-        const DocKindDef* def = Schema::docKind(kind);
+        const DocKindDef& def = Schema::docKind(kind);
         QStringList columns;
-        if (kind == 10)
+        if (kind == K::BranchInquiry)
             columns << u"SArea"_s;
         columns << u"PNo"_s << u"SDNo"_s << u"BookNo"_s << u"ORI_CR"_s << u"NTPrice"_s
                 << u"BookName"_s << u"Author"_s << u"ISBN"_s << u"BPublisher"_s << u"BarCode"_s
                 << u"Qty"_s;
-        Batch b(m_load, def->detail, columns);
+        Batch b(m_load, def.detail, columns);
         for (const Doc& d : m_docs) {
             if (d.kind != kind)
                 continue;
             for (int j = 0; j < d.lineCount; ++j) {
                 const Line& l = m_lines[size_t(d.firstLine + j)];
                 QVariantList v;
-                if (kind == 10)
+                if (kind == K::BranchInquiry)
                     v << m_branches[d.branch];
                 v << d.pno << j + 1 << Generator::bookNo(l.book, m_books) << u"NT"_s
                   << priceCents(l.book) / 100.0 << bookName(l.book) << author(l.book)
@@ -938,7 +946,7 @@ private:
         Batch b(m_load, u"BRStock"_s,
                 {u"BookNo"_s, u"SArea"_s, u"EDate"_s, u"Qty"_s, u"UsCode"_s, u"BRReason"_s});
         for (const Doc& d : m_docs) {
-            if (d.kind != 0)
+            if (d.kind != K::StockAdjustment)
                 continue;
             const Line& l = m_lines[size_t(d.firstLine)];
             if (!b.row(Generator::bookNo(l.book, m_books), m_branches[d.branch], m_dates[d.day],
@@ -957,7 +965,7 @@ private:
         Batch post(m_load, u"StockPost"_s, {u"SArea"_s, u"DocKind"_s, u"PNo"_s, u"PostTime"_s});
         for (const Doc& d : m_docs) {
             if (d.complete && stockSign(d.kind) != 0 &&
-                !post.row(m_branches[d.branch], d.kind, d.pno, m_dates[d.day]))
+                !post.row(m_branches[d.branch], kindNumber(d.kind), d.pno, m_dates[d.day]))
                 return false;
         }
         if (!post.finish())
@@ -970,7 +978,7 @@ private:
                 continue;
             for (int j = 0; j < d.lineCount; ++j) {
                 const Line& l = m_lines[size_t(d.firstLine + j)];
-                if (!lines.row(m_branches[d.branch], d.kind, d.pno,
+                if (!lines.row(m_branches[d.branch], kindNumber(d.kind), d.pno,
                                Generator::bookNo(l.book, m_books), sign * l.qty))
                     return false;
             }
@@ -985,14 +993,17 @@ private:
     {
         std::array<std::array<int, BranchCount>, 13> last{};
         for (const Doc& d : m_docs) {
-            if (d.kind != 0)
-                last[size_t(d.kind)][size_t(d.branch)] =
-                    std::max(last[size_t(d.kind)][size_t(d.branch)], d.pno);
+            if (d.kind != K::StockAdjustment) {
+                int& n = last[size_t(kindNumber(d.kind))][size_t(d.branch)];
+                n = std::max(n, d.pno);
+            }
         }
         Batch b(m_load, u"PNoCounter"_s, {u"SArea"_s, u"DocKind"_s, u"LastNo"_s});
-        for (int kind = 1; kind <= 12; ++kind) {
-            if (kind == 11) {
-                const int n = *std::max_element(last[11].begin(), last[11].end());
+        for (int kind = kindNumber(K::Quote); kind <= kindNumber(K::Counter); ++kind) {
+            if (kind == kindNumber(K::HeadOfficeInquiry)) {
+                // Head-office inquiries are numbered across branches.
+                const auto& all = last[size_t(kind)];
+                const int n = *std::max_element(all.begin(), all.end());
                 if (n > 0 && !b.row(u"*"_s, kind, n))
                     return false;
                 continue;

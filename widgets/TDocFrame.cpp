@@ -23,7 +23,6 @@ TDocFrame::TDocFrame(const TWindowContext& context, const DocKindDef& kind, TDat
     m_lifecycle.setHooks({
         [this](TDataSet& h) { newDocumentDefaults(h); },
         [this] { return checkBeforePost(); },
-        [this] { return networkGuard(); },
         [this](DocumentLifecycle::Stop where) { saveStopped(where); },
     });
 

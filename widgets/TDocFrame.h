@@ -16,8 +16,8 @@
  *                 save keeps the window open with its edit), 否 drops the edit, 取消 stays. Then
  *                 FormClose closes the datasets through the lifecycle.
  *
- * Hooks a child overrides: openDataSets, newDocumentDefaults, checkBeforePost, networkGuard,
- * saveStopped (where to put the cursor), stateChanged, and FindBitBtnClick / ClearBitBtnClick.
+ * Hooks a child overrides: openDataSets, newDocumentDefaults, checkBeforePost, saveStopped
+ * (where to put the cursor), stateChanged, and FindBitBtnClick / ClearBitBtnClick.
  * The command handlers (DataSetInsert1Execute, ...) are virtual for a child that does more
  * around them; it calls the frame's.
  */
@@ -98,7 +98,6 @@ protected:
     virtual void openDataSets() = 0;
     virtual void newDocumentDefaults(TDataSet& /*header*/) {}
     virtual bool checkBeforePost() { return true; }
-    virtual bool networkGuard() { return false; }
     virtual void saveStopped(DocumentLifecycle::Stop /*where*/) {}
     /// The header's state changed; the frame has set its own buttons already.
     virtual void stateChanged(TDataSet::State /*state*/) {}

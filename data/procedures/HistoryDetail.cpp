@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 
+#include "data/Schema.h"
 #include "data/SqlDialect.h"
 
 using namespace Qt::StringLiterals;
@@ -156,10 +157,11 @@ QString selectOf(Connection& con, HistoryOf of, const Source& s, int ordinal,
     QString what;
     QString join;
     if (of == HistoryOf::Book) {
-        const bool supplier = s.partner.endsWith(u"VNo"_s, Qt::CaseInsensitive);
-        what = u"%1, p.%2"_s.arg(s.partner, supplier ? u"VName"_s : u"CustName"_s);
-        join = supplier ? u"LEFT JOIN Vendor p ON p.VNo = %1"_s.arg(s.partner)
-                        : u"LEFT JOIN Customer p ON p.CustNo = %1"_s.arg(s.partner);
+        const PartyDef& party =
+            Schema::party(s.partner.endsWith(u"VNo"_s, Qt::CaseInsensitive) ? PartySide::Supplier
+                                                                            : PartySide::Customer);
+        what = u"%1, p.%2"_s.arg(s.partner, party.nameField);
+        join = u"LEFT JOIN %1 p ON p.%2 = %3"_s.arg(party.table, party.key, s.partner);
     } else {
         what = u"d.BookNo, b.BookName"_s;
         join = u"LEFT JOIN Book b ON b.BookNo = d.BookNo"_s;

@@ -9,10 +9,10 @@ namespace Procedures {
 InsExportResult InsExport(Connection& con, const QString& sArea, int tempNo, int insFlag)
 {
     InsExportResult result;
-    const bool fromOrder = insFlag == 7;
+    const bool fromOrder = insFlag == kindNumber(DocKindCode::Order);
     const DocKindDef* source = Schema::docKind(insFlag);
-    const DocKindDef* shipment = Schema::docKind(3);
-    if ((insFlag != 1 && !fromOrder) || !source || !shipment) {
+    const DocKindDef& shipment = Schema::docKind(DocKindCode::Shipment);
+    if ((insFlag != kindNumber(DocKindCode::Quote) && !fromOrder) || !source) {
         result.error = DbError::refused(
             QStringLiteral("InsExport: a shipment is not made from kind %1").arg(insFlag));
         return result;
@@ -44,13 +44,15 @@ InsExportResult InsExport(Connection& con, const QString& sArea, int tempNo, int
     // Dated and timed now, as a shipment typed in; completed later by the user, which posts the
     // stock. The lines go as they are, priced and timed as on the source, in its order.
     result.pno = detail::makeDocument(
-        con, shipment->kind, sArea,
+        con, shipment.kind, sArea,
         {QStringLiteral("CustNo"), QStringLiteral("ETime"), QStringLiteral("FCharge"),
          QStringLiteral("Sundries"), QStringLiteral("SOrdNo"), QStringLiteral("SBuyNo"),
          QStringLiteral("MKind")},
         {custNo, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
-         sourceRow[4].isNull() ? QVariant(0) : sourceRow[4], sourceRow[5].isNull() ? QVariant(0) : sourceRow[5],
-         fromOrder ? QVariant(tempNo) : QVariant(), sourceRow[6], sourceRow[1].toInt() != 0 ? 1 : 0},
+         sourceRow[4].isNull() ? QVariant(0) : sourceRow[4],
+         sourceRow[5].isNull() ? QVariant(0) : sourceRow[5],
+         fromOrder ? QVariant(tempNo) : QVariant(), sourceRow[6],
+         sourceRow[1].toInt() != 0 ? 1 : 0},
         source->detail, sArea, tempNo, result);
     return result;
 }

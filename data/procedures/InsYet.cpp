@@ -14,8 +14,8 @@ namespace {
 struct Movement
 {
     const char* procedure;
-    int sourceKind;
-    int targetKind;
+    DocKindCode sourceKind;
+    DocKindCode targetKind;
     QString view; ///< the outstanding lines of the source kind
     /// Source header columns read (after partner and MKind) and their target columns, besides
     /// partner, MKind, ETime and SOrdNo.
@@ -36,19 +36,19 @@ Status moveOutstanding(Connection& con, const Movement& kind, const QString& sAr
     }
     if (!detail::requireTransaction(con, kind.procedure, result))
         return result;
-    const DocKindDef* source = Schema::docKind(kind.sourceKind);
-    const DocKindDef* target = Schema::docKind(kind.targetKind);
+    const DocKindDef& source = Schema::docKind(kind.sourceKind);
+    const DocKindDef& target = Schema::docKind(kind.targetKind);
 
     // The source stays locked until the caller ends: a second user moving the same lines waits
     // and then reads what this call left outstanding.
-    QStringList read = {source->partner, QStringLiteral("MKind")};
+    QStringList read = {source.partner, QStringLiteral("MKind")};
     read << kind.sourceExtras;
     QVariantList header;
     if (!detail::readDocument(con, kind.procedure,
                               QStringLiteral("SELECT %1 FROM %2 WHERE SArea = ? AND PNo = ?%3")
-                                  .arg(read.join(QStringLiteral(", ")), source->header,
+                                  .arg(read.join(QStringLiteral(", ")), source.header,
                                        SqlDialect::forUpdate(con.backend())),
-                              source->header, sArea, pno, int(read.size()), &header, result))
+                              source.header, sArea, pno, int(read.size()), &header, result))
         return result;
 
     QSqlQuery* q = detail::execPrepared(
@@ -76,7 +76,7 @@ Status moveOutstanding(Connection& con, const Movement& kind, const QString& sAr
                              QStringLiteral("SELECT Price, Disc, ORI_CR, rate, ETime FROM %1 "
                                             "WHERE SArea = ? AND PNo = ? AND BookNo = ? "
                                             "ORDER BY ETime, PDNo LIMIT 1")
-                                 .arg(source->detail),
+                                 .arg(source.detail),
                              {sArea, pno, bookNo}, result);
     if (!q)
         return result;
@@ -94,11 +94,11 @@ Status moveOutstanding(Connection& con, const Movement& kind, const QString& sAr
     q->finish();
 
     int targetNo = 0;
-    if (!detail::openDocument(con, target->kind, sArea, QStringLiteral("SOrdNo"), pno, &targetNo,
+    if (!detail::openDocument(con, target.kind, sArea, QStringLiteral("SOrdNo"), pno, &targetNo,
                               result))
         return result;
     if (targetNo == 0) {
-        QStringList columns = {target->partner, QStringLiteral("MKind"), QStringLiteral("ETime"),
+        QStringList columns = {target.partner, QStringLiteral("MKind"), QStringLiteral("ETime"),
                                QStringLiteral("SOrdNo")};
         QVariantList values = {header[0], header[1].toInt() != 0 ? 1 : 0,
                                QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), pno};
@@ -107,13 +107,13 @@ Status moveOutstanding(Connection& con, const Movement& kind, const QString& sAr
             values << header[2 + i];
         values << kind.fixedValues;
         targetNo =
-            detail::makeDocument(con, target->kind, sArea, columns, values, {}, {}, 0, result);
+            detail::makeDocument(con, target.kind, sArea, columns, values, {}, {}, 0, result);
         if (targetNo == 0)
             return result;
     }
 
     // Priced as on the source; the amount is the one line entry gives for the quantity moved.
-    detail::insertLine(con, target->detail, sArea, targetNo,
+    detail::insertLine(con, target.detail, sArea, targetNo,
                        {bookNo, price, qty, disc, currency, rate,
                         TMainDM::LineAmount(qty, price, disc, currency.toString()), eTime},
                        result);
@@ -124,7 +124,15 @@ Status moveOutstanding(Connection& con, const Movement& kind, const QString& sAr
 
 Status InsYetImp(Connection& con, const QString& sArea, int pno, const QString& bookNo, int qty)
 {
-    return moveOutstanding(con, {"InsYetImp", 2, 4, QStringLiteral("BuyYetImp"), {}, {}, {}, {}},
+    return moveOutstanding(con,
+                           {"InsYetImp",
+                            DocKindCode::Purchase,
+                            DocKindCode::Receipt,
+                            QStringLiteral("BuyYetImp"),
+                            {},
+                            {},
+                            {},
+                            {}},
                            sArea, pno, bookNo, qty);
 }
 
@@ -133,8 +141,8 @@ Status InsYetExp(Connection& con, const QString& sArea, int pno, const QString& 
     // The order's SOrdNo is the branch purchase it came from, which the shipment names in SBuyNo.
     return moveOutstanding(con,
                            {"InsYetExp",
-                            7,
-                            3,
+                            DocKindCode::Order,
+                            DocKindCode::Shipment,
                             QStringLiteral("OrdYetExp"),
                             {QStringLiteral("SOrdNo")},
                             {QStringLiteral("SBuyNo")},

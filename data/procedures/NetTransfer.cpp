@@ -30,12 +30,12 @@ bool branchIsCustomer(Connection& con, const char* procedure, const QString& sAr
 }
 
 /// The document made on the other side: its branch and number, or the failure.
-void makeCopy(Connection& con, int kind, const QString& area, const QStringList& columns,
+void makeCopy(Connection& con, DocKindCode kind, const QString& area, const QStringList& columns,
               const QVariantList& values, const QString& sourceLines, const QString& sourceArea,
               int sourcePNo, NetTransferResult& result)
 {
-    result.pno = detail::makeDocument(con, kind, area, columns, values, sourceLines, sourceArea,
-                                      sourcePNo, result);
+    result.pno = detail::makeDocument(con, kindNumber(kind), area, columns, values, sourceLines,
+                                      sourceArea, sourcePNo, result);
     if (result.pno != 0)
         result.sArea = area;
 }
@@ -57,18 +57,18 @@ NetTransferResult NetOrder(Connection& con, const QString& sArea, int pno)
     NetTransferResult result;
     if (!detail::requireTransaction(con, "NetOrder", result))
         return result;
-    const DocKindDef* purchase = Schema::docKind(2);
+    const DocKindDef& purchase = Schema::docKind(DocKindCode::Purchase);
     QVariantList source;
-    if (!detail::readDocument(con, "NetOrder",
-                    QStringLiteral("SELECT MKind FROM %1 WHERE SArea = ? AND PNo = ?")
-                        .arg(purchase->header),
-                    purchase->header, sArea, pno, 1, &source, result) ||
+    if (!detail::readDocument(
+            con, "NetOrder",
+            QStringLiteral("SELECT MKind FROM %1 WHERE SArea = ? AND PNo = ?").arg(purchase.header),
+            purchase.header, sArea, pno, 1, &source, result) ||
         !branchIsCustomer(con, "NetOrder", sArea, result))
         return result;
     const int mKind = source[0].toInt() != 0 ? 1 : 0;
-    makeCopy(con, 7, Privileges::HeadOffice,
+    makeCopy(con, DocKindCode::Order, Privileges::HeadOffice,
              {QStringLiteral("CustNo"), QStringLiteral("SOrdNo"), QStringLiteral("MKind")},
-             {sArea, pno, mKind}, purchase->detail, sArea, pno, result);
+             {sArea, pno, mKind}, purchase.detail, sArea, pno, result);
     return result;
 }
 
@@ -77,14 +77,15 @@ NetTransferResult NetImport(Connection& con, const QString& sArea, int pno)
     NetTransferResult result;
     if (!detail::requireTransaction(con, "NetImport", result))
         return result;
-    const DocKindDef* shipment = Schema::docKind(3);
+    const DocKindDef& shipment = Schema::docKind(DocKindCode::Shipment);
     QVariantList source;
-    if (!detail::readDocument(con, "NetImport",
-                    QStringLiteral("SELECT h.CustNo, h.MKind, h.SBuyNo, v.Alliance FROM %1 h "
-                                   "LEFT JOIN Vendor v ON v.VNo = h.CustNo "
-                                   "WHERE h.SArea = ? AND h.PNo = ?")
-                        .arg(shipment->header),
-                    shipment->header, sArea, pno, 4, &source, result))
+    if (!detail::readDocument(
+            con, "NetImport",
+            QStringLiteral("SELECT h.CustNo, h.MKind, h.SBuyNo, v.Alliance FROM %1 h "
+                           "LEFT JOIN Vendor v ON v.VNo = h.CustNo "
+                           "WHERE h.SArea = ? AND h.PNo = ?")
+                .arg(shipment.header),
+            shipment.header, sArea, pno, 4, &source, result))
         return result;
     const QString branch = source[0].toString();
     // The customer's code names the receiving branch's stock columns and numbers, so it must be a
@@ -100,11 +101,11 @@ NetTransferResult NetImport(Connection& con, const QString& sArea, int pno)
     }
     const int mKind = source[1].toInt() != 0 ? 1 : 0;
     makeCopy(
-        con, 4, branch,
+        con, DocKindCode::Receipt, branch,
         {QStringLiteral("VNo"), QStringLiteral("ETime"), QStringLiteral("SOrdNo"),
          QStringLiteral("SExpNo"), QStringLiteral("MKind")},
         {sArea, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), source[2], pno, mKind},
-        shipment->detail, sArea, pno, result);
+        shipment.detail, sArea, pno, result);
     return result;
 }
 
@@ -115,23 +116,24 @@ NetTransferResult NetExpRet(Connection& con, const QString& sArea, int pno)
     NetTransferResult result;
     if (!detail::requireTransaction(con, "NetExpRet", result))
         return result;
-    const DocKindDef* purchaseReturn = Schema::docKind(6);
-    const DocKindDef* receipt = Schema::docKind(4);
+    const DocKindDef& purchaseReturn = Schema::docKind(DocKindCode::PurchaseReturn);
+    const DocKindDef& receipt = Schema::docKind(DocKindCode::Receipt);
     // The receipt returned from names the head-office shipment when it came over the network.
     QVariantList source;
-    if (!detail::readDocument(con, "NetExpRet",
-                    QStringLiteral("SELECT h.MKind, r.SExpNo FROM %1 h "
-                                   "LEFT JOIN %2 r ON r.SArea = h.SArea AND r.PNo = h.ImpNo "
-                                   "WHERE h.SArea = ? AND h.PNo = ?")
-                        .arg(purchaseReturn->header, receipt->header),
-                    purchaseReturn->header, sArea, pno, 2, &source, result) ||
+    if (!detail::readDocument(
+            con, "NetExpRet",
+            QStringLiteral("SELECT h.MKind, r.SExpNo FROM %1 h "
+                           "LEFT JOIN %2 r ON r.SArea = h.SArea AND r.PNo = h.ImpNo "
+                           "WHERE h.SArea = ? AND h.PNo = ?")
+                .arg(purchaseReturn.header, receipt.header),
+            purchaseReturn.header, sArea, pno, 2, &source, result) ||
         !branchIsCustomer(con, "NetExpRet", sArea, result))
         return result;
     const int mKind = source[0].toInt() != 0 ? 1 : 0;
-    makeCopy(con, 5, Privileges::HeadOffice,
+    makeCopy(con, DocKindCode::SalesReturn, Privileges::HeadOffice,
              {QStringLiteral("CustNo"), QStringLiteral("ExpNo"), QStringLiteral("SIRNo"),
               QStringLiteral("MKind")},
-             {sArea, source[1], pno, mKind}, purchaseReturn->detail, sArea, pno, result);
+             {sArea, source[1], pno, mKind}, purchaseReturn.detail, sArea, pno, result);
     return result;
 }
 

@@ -55,7 +55,7 @@ QString candidates(const SourceKind& k, const DocKindDef& wo, Backend backend, i
              key, settled.arg(0));
 }
 
-CountResult toWriteOffs(Connection& con, const char* procedure, int writeOffKind,
+CountResult toWriteOffs(Connection& con, const char* procedure, DocKindCode writeOffKind,
                         const QList<SourceKind>& kinds, const QString& sArea,
                         const QString& pattern, const QDate& from, const QDate& to)
 {
@@ -68,14 +68,14 @@ CountResult toWriteOffs(Connection& con, const char* procedure, int writeOffKind
         return result;
     }
     QSqlQuery* q = nullptr;
-    const DocKindDef* wo = Schema::docKind(writeOffKind);
+    const DocKindDef& wo = Schema::docKind(writeOffKind);
     const Backend backend = con.backend();
     // Two users converting at once would both find the same documents on no open write-off.
     // SQLite's write transaction already keeps the second out; on PostgreSQL conversions of a
     // side queue here until the first one's transaction ends.
     if (backend == Backend::Postgres) {
         q = detail::execPrepared(con, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"),
-                                 {conversionLock, writeOffKind}, result);
+                                 {conversionLock, kindNumber(writeOffKind)}, result);
         if (!q)
             return result;
         q->finish();
@@ -88,7 +88,7 @@ CountResult toWriteOffs(Connection& con, const char* procedure, int writeOffKind
     const QVariant after = SqlDialect::dateValue(backend, to.addDays(1));
     for (int i = 0; i < kinds.size(); ++i) {
         const SourceKind& k = kinds[i];
-        parts << candidates(k, *wo, backend, i);
+        parts << candidates(k, wo, backend, i);
         values << k.label << sArea << first << after << pattern;
         if (k.partnerOnLine())
             values << SourceKinds::guest();
@@ -125,11 +125,11 @@ CountResult toWriteOffs(Connection& con, const char* procedure, int writeOffKind
     const QString insertHead =
         QStringLiteral("INSERT INTO %1 (SArea, %2, BDate, EDate, POff, EComplete) "
                        "VALUES (?, ?, ?, ?, 0, 0) RETURNING PNo")
-            .arg(wo->header, wo->partner);
+            .arg(wo.header, wo.partner);
     const QString insertLine =
         QStringLiteral("INSERT INTO %1 (SArea, PNo, SKind, SNo, EDate, SPay, SumPay, OffMoney) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, 0)")
-            .arg(wo->detail);
+            .arg(wo.detail);
     QString party;
     int pno = 0;
     for (const Source& s : sources) {
@@ -164,15 +164,15 @@ CountResult toWriteOffs(Connection& con, const char* procedure, int writeOffKind
 CountResult ImpToWOff(Connection& con, const QString& sArea, const QString& vendorPattern,
                       const QDate& from, const QDate& to)
 {
-    return toWriteOffs(con, "ImpToWOff", 8, SourceKinds::payables(), sArea, vendorPattern, from,
-                       to);
+    return toWriteOffs(con, "ImpToWOff", DocKindCode::PayablesWriteOff, SourceKinds::payables(),
+                       sArea, vendorPattern, from, to);
 }
 
 CountResult ExpToWOff(Connection& con, const QString& sArea, const QString& customerPattern,
                       const QDate& from, const QDate& to)
 {
-    return toWriteOffs(con, "ExpToWOff", 9, SourceKinds::receivables(), sArea, customerPattern,
-                       from, to);
+    return toWriteOffs(con, "ExpToWOff", DocKindCode::ReceivablesWriteOff,
+                       SourceKinds::receivables(), sArea, customerPattern, from, to);
 }
 
 } // namespace Procedures

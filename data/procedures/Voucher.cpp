@@ -12,18 +12,25 @@ namespace {
 
 const QList<VoucherKind>& voucherKinds()
 {
+    using K = DocKindCode;
     static const QList<VoucherKind> kinds = {
-        {1, 1, u"估價單號"_s},    {2, 7, u"訂貨單號"_s},    {3, 2, u"採購單號"_s},
-        {4, 4, u"進貨單號"_s},    {5, 6, u"退出單號"_s},    {6, 8, u"進貨沖銷號"_s},
-        {7, 3, u"出貨單號"_s},    {8, 5, u"退回單號"_s},    {9, 9, u"出貨沖銷號"_s},
-        {10, 12, u"櫃台單號"_s},
+        {1, K::Quote, u"估價單號"_s},
+        {2, K::Order, u"訂貨單號"_s},
+        {3, K::Purchase, u"採購單號"_s},
+        {4, K::Receipt, u"進貨單號"_s},
+        {5, K::PurchaseReturn, u"退出單號"_s},
+        {6, K::PayablesWriteOff, u"進貨沖銷號"_s},
+        {7, K::Shipment, u"出貨單號"_s},
+        {8, K::SalesReturn, u"退回單號"_s},
+        {9, K::ReceivablesWriteOff, u"出貨沖銷號"_s},
+        {10, K::Counter, u"櫃台單號"_s},
     };
     return kinds;
 }
 
 const DocKindDef* docKindOf(const VoucherKind& k)
 {
-    return Schema::docKind(k.docKind);
+    return &Schema::docKind(k.docKind);
 }
 
 } // namespace
@@ -57,17 +64,14 @@ RowsResult Voucher(Connection& con, int opf, const QDate& bDate, const QDate& eD
         area.chop(1);
 
     const bool partner = !doc->partner.isEmpty();
-    const bool supplier = doc->party == PartySide::Supplier;
     QStringList columns{kind->numberColumn, u"公司編號"_s, u"日期"_s};
     QString partnerSql;
     QString partnerJoin;
     if (partner) {
-        columns << (supplier ? QStringList{u"供應商號"_s, u"供應商名稱"_s}
-                             : QStringList{u"客戶編號"_s, u"客戶名稱"_s});
-        partnerSql = supplier ? u", h.%1, p.VName"_s.arg(doc->partner)
-                              : u", h.%1, p.CustName"_s.arg(doc->partner);
-        partnerJoin = supplier ? u" LEFT JOIN Vendor p ON p.VNo = h.%1"_s.arg(doc->partner)
-                               : u" LEFT JOIN Customer p ON p.CustNo = h.%1"_s.arg(doc->partner);
+        const PartyDef& party = Schema::party(doc->party);
+        columns << party.numberCaption << party.nameCaption;
+        partnerSql = u", h.%1, p.%2"_s.arg(doc->partner, party.nameField);
+        partnerJoin = u" LEFT JOIN %1 p ON p.%2 = h.%3"_s.arg(party.table, party.key, doc->partner);
     }
     columns << u"完成"_s << u"備註"_s;
 

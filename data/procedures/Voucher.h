@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "data/Schema.h"
 #include "data/procedures/Procedure.h"
 
 namespace Procedures {
@@ -10,7 +11,7 @@ namespace Procedures {
 struct VoucherKind
 {
     int opf;
-    int docKind;          ///< the row of Schema::docKind: tables and partner column
+    DocKindCode docKind;  ///< the row of Schema::docKind: tables and partner column
     QString numberColumn; ///< the result's first column: 估價單號 ... 櫃台單號
 };
 
