@@ -317,7 +317,7 @@ void TestLifecycle::refusedSave()
     QFETCH(int, stop);
     Doc d(backend, ::family(family));
     QList<DocumentLifecycle::Stop> stops;
-    d.life.setHooks({{}, {}, {}, [&](DocumentLifecycle::Stop where) { stops << where; }});
+    d.life.setHooks({{}, {}, [&](DocumentLifecycle::Stop where) { stops << where; }});
     const int before = d.rows();
     const int logs = d.env.logCount();
 
