@@ -11,24 +11,8 @@
 #include <QMenuBar>
 
 #include "app/CommandLine.h"
-#include "data/Schema.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
-
-namespace {
-
-/// What the menu item of a document kind stores in PrivIndex: its kind's position when the window
-/// reads it, -1 when the window keeps its fixed position.
-int docPrivIndex(const QString& itemName)
-{
-    for (const DocKindDef& kind : Schema::docKinds()) {
-        if (kind.menuItem == itemName)
-            return kind.readsPrivIndex() ? kind.privIndex : -1;
-    }
-    return -1;
-}
-
-} // namespace
 
 const QString TMainFrm::OpenFailedMessage =
     QStringLiteral("無法開啟此畫面，請檢查是否同時開啟太多視窗");
@@ -49,20 +33,22 @@ void TMainFrm::buildMenus()
 {
     using M = Mode;
     QMenuBar* bar = menuBar();
-    // A document kind's window: its privilege position comes from the kind's row.
+    // A document kind's window, maximised.
     const auto doc = [](const QString& name, const QString& text) {
-        return ItemDef{name, text, Mode::MdiMaximised, docPrivIndex(name)};
+        return ItemDef{name, text, Mode::MdiMaximised};
     };
 
     QMenu* basic = bar->addMenu(QStringLiteral("基本資料"));
     basic->setObjectName(QStringLiteral("BasicItem"));
-    for (const ItemDef& d : {ItemDef{QStringLiteral("CustomerItem"), QStringLiteral("客戶資料"), M::MdiMaximised, 1},
-                             ItemDef{QStringLiteral("BookItem"), QStringLiteral("書籍資料"), M::MdiMaximised, 2},
-                             ItemDef{QStringLiteral("OnixItem"), QStringLiteral("書目匯入 (ONIX)"), M::MdiMaximised, 2},
-                             ItemDef{QStringLiteral("VendorItem"), QStringLiteral("供應商資料"), M::MdiMaximised, 3},
-                             ItemDef{QStringLiteral("ForwarderItem"), QStringLiteral("船務代理商資料"), M::MdiMaximised, -1},
-                             ItemDef{QStringLiteral("ClasesItem"), QStringLiteral("科目資料"), M::MdiMaximised, -1},
-                             ItemDef{QStringLiteral("RateItem"), QStringLiteral(" 匯率資料"), M::ModalReused, -1}})
+    for (const ItemDef& d :
+         {ItemDef{QStringLiteral("CustomerItem"), QStringLiteral("客戶資料"), M::MdiMaximised},
+          ItemDef{QStringLiteral("BookItem"), QStringLiteral("書籍資料"), M::MdiMaximised},
+          ItemDef{QStringLiteral("OnixItem"), QStringLiteral("書目匯入 (ONIX)"), M::MdiMaximised},
+          ItemDef{QStringLiteral("VendorItem"), QStringLiteral("供應商資料"), M::MdiMaximised},
+          ItemDef{QStringLiteral("ForwarderItem"), QStringLiteral("船務代理商資料"),
+                  M::MdiMaximised},
+          ItemDef{QStringLiteral("ClasesItem"), QStringLiteral("科目資料"), M::MdiMaximised},
+          ItemDef{QStringLiteral("RateItem"), QStringLiteral(" 匯率資料"), M::ModalReused}})
         addItem(basic, d);
 
     addItem(nullptr, doc(QStringLiteral("InquireItem"), QStringLiteral("詢價作業")));
@@ -73,35 +59,39 @@ void TMainFrm::buildMenus()
     QMenu* imp = bar->addMenu(QStringLiteral("進貨作業"));
     imp->setObjectName(QStringLiteral("ImpItem"));
     m_items.insert(imp->objectName(), imp->menuAction());
-    for (const ItemDef& d : {doc(QStringLiteral("ImportItem"), QStringLiteral("進貨作業")),
-                             ItemDef{QStringLiteral("YetImpItem"), QStringLiteral("已購未進作業"), M::MdiMaximised, -1},
-                             doc(QStringLiteral("ImpRetItem"), QStringLiteral("進貨退出作業")),
-                             doc(QStringLiteral("IWOFFItem"), QStringLiteral("進貨沖銷作業"))})
+    for (const ItemDef& d :
+         {doc(QStringLiteral("ImportItem"), QStringLiteral("進貨作業")),
+          ItemDef{QStringLiteral("YetImpItem"), QStringLiteral("已購未進作業"), M::MdiMaximised},
+          doc(QStringLiteral("ImpRetItem"), QStringLiteral("進貨退出作業")),
+          doc(QStringLiteral("IWOFFItem"), QStringLiteral("進貨沖銷作業"))})
         addItem(imp, d);
 
     QMenu* exp = bar->addMenu(QStringLiteral("出貨作業"));
     exp->setObjectName(QStringLiteral("ExpItem"));
     m_items.insert(exp->objectName(), exp->menuAction());
-    for (const ItemDef& d : {doc(QStringLiteral("ExportItem"), QStringLiteral("出貨作業")),
-                             ItemDef{QStringLiteral("YetExpItem"), QStringLiteral("已訂未出作業"), M::MdiMaximised, -1},
-                             doc(QStringLiteral("ExpRetItem"), QStringLiteral("出貨退回作業")),
-                             doc(QStringLiteral("EWoffItem"), QStringLiteral("出貨沖銷作業"))})
+    for (const ItemDef& d :
+         {doc(QStringLiteral("ExportItem"), QStringLiteral("出貨作業")),
+          ItemDef{QStringLiteral("YetExpItem"), QStringLiteral("已訂未出作業"), M::MdiMaximised},
+          doc(QStringLiteral("ExpRetItem"), QStringLiteral("出貨退回作業")),
+          doc(QStringLiteral("EWoffItem"), QStringLiteral("出貨沖銷作業"))})
         addItem(exp, d);
 
     addItem(nullptr, doc(QStringLiteral("BRStockItem"), QStringLiteral("調整庫存")));
 
     QMenu* other = bar->addMenu(QStringLiteral("其他"));
     other->setObjectName(QStringLiteral("OtherItem"));
-    for (const ItemDef& d : {ItemDef{QStringLiteral("N1"), QStringLiteral("目錄製作"), M::MdiOwnSize, -1},
-                             ItemDef{QStringLiteral("CompItem"), QStringLiteral("對帳報表列印"), M::MdiMaximised, -1},
-                             ItemDef{QStringLiteral("HTMLItem"), QStringLiteral("統計及網頁產生"), M::MdiMaximised, -1},
-                             ItemDef{QStringLiteral("VoucherItem"), QStringLiteral("分公司單據查詢"), M::MdiMaximised, -1}})
+    for (const ItemDef& d :
+         {ItemDef{QStringLiteral("N1"), QStringLiteral("目錄製作"), M::MdiOwnSize},
+          ItemDef{QStringLiteral("CompItem"), QStringLiteral("對帳報表列印"), M::MdiMaximised},
+          ItemDef{QStringLiteral("HTMLItem"), QStringLiteral("統計及網頁產生"), M::MdiMaximised},
+          ItemDef{QStringLiteral("VoucherItem"), QStringLiteral("分公司單據查詢"),
+                  M::MdiMaximised}})
         addItem(other, d);
 
     QMenu* maintenance = bar->addMenu(QStringLiteral("維護作業"));
     maintenance->setObjectName(QStringLiteral("MaintainItem"));
-    addItem(maintenance, {QStringLiteral("AccMrgItem"), QStringLiteral("修改密碼"), M::ModalNew, -1});
-    addItem(maintenance, {QStringLiteral("RLogItem"), QStringLiteral("異動記錄管理"), M::ModalNew, -1});
+    addItem(maintenance, {QStringLiteral("AccMrgItem"), QStringLiteral("修改密碼"), M::ModalNew});
+    addItem(maintenance, {QStringLiteral("RLogItem"), QStringLiteral("異動記錄管理"), M::ModalNew});
 
     addItem(nullptr, doc(QStringLiteral("CntItem"), QStringLiteral("櫃台作業")));
 
@@ -206,8 +196,6 @@ void TMainFrm::open(const ItemDef& def)
 
 void TMainFrm::openMdiChild(const ItemDef& def)
 {
-    if (def.privIndex >= 0)
-        m_dm.PrivIndex = static_cast<short>(def.privIndex);
     QWidget* window = openedWindow(def.name);
     QMdiSubWindow* sub = nullptr;
     if (!window) {

@@ -48,14 +48,23 @@ TWindowRegistry TWindowRegistry::programWindows()
     registry.addStarted<TExportFrm>(QStringLiteral("ExportItem"));
     registry.addStarted<TExpRetFrm>(QStringLiteral("ExpRetItem"));
     registry.addStarted<TBRStockFrm>(QStringLiteral("BRStockItem"));
-    registry.addStarted<TYetImpFrm>(QStringLiteral("YetImpItem"));
-    registry.addStarted<TYetExpFrm>(QStringLiteral("YetExpItem"));
+    registry.add(QStringLiteral("YetImpItem"),
+                 [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+                     return new TYetImpFrm(ctx, parent);
+                 });
+    registry.add(QStringLiteral("YetExpItem"),
+                 [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+                     return new TYetExpFrm(ctx, parent);
+                 });
     registry.addStarted<TInquireFrm>(QStringLiteral("InquireItem"));
     registry.addStarted<TIWOffFrm>(QStringLiteral("IWOFFItem"));
     registry.addStarted<TEWOffFrm>(QStringLiteral("EWoffItem"));
     registry.addStarted<TCounterFrm>(QStringLiteral("CntItem"));
     registry.addStarted<TVoucherFrm>(QStringLiteral("VoucherItem"));
-    registry.addStarted<TCompFrm>(QStringLiteral("CompItem"));
+    registry.add(QStringLiteral("CompItem"),
+                 [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+                     return new TCompFrm(ctx, parent);
+                 });
     registry.addStarted<TBkMenuFrm>(QStringLiteral("N1"));
     registry.addStarted<TChartFrm>(QStringLiteral("HTMLItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {

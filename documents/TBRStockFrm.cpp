@@ -218,7 +218,6 @@ void TBRStockFrm::showEvent(QShowEvent* event)
 void TBRStockFrm::useKind()
 {
     mainDM().DocKind = kindDef().kind;
-    mainDM().LogItem = kindDef().logItem;
 }
 
 void TBRStockFrm::FormActivate()
@@ -271,7 +270,6 @@ void TBRStockFrm::ClearBitBtnClick()
 
 void TBRStockFrm::DataSetInsert1Execute()
 {
-    useKind();
     if (!m_dataSet.isActive() || m_dataSet.isEditing())
         return;
     if (!m_dataSet.append())
@@ -282,7 +280,6 @@ void TBRStockFrm::DataSetInsert1Execute()
 
 void TBRStockFrm::EditBitBtnClick()
 {
-    useKind();
     if (m_dataSet.state() != TDataSet::State::Browse || m_dataSet.isEmpty())
         return;
     m_dataSet.edit();
@@ -291,7 +288,6 @@ void TBRStockFrm::EditBitBtnClick()
 
 bool TBRStockFrm::DataSetPost1Execute()
 {
-    useKind();
     if (!m_dataSet.isEditing())
         return false;
     // The book field refuses blanks without a word, so a blank typed over it is caught here and

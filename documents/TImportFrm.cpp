@@ -89,7 +89,6 @@ bool TImportFrm::networkGuard()
 
 void TImportFrm::IRBitBtnClick()
 {
-    useKind();
     if (!hasDocument() || header().isEditing())
         return;
     transferSelected([this](const QList<int>& rows) {

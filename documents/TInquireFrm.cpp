@@ -348,7 +348,6 @@ void TInquireFrm::showEvent(QShowEvent* event)
 void TInquireFrm::useKind()
 {
     mainDM().DocKind = m_headOffice ? 11 : 10;
-    mainDM().LogItem = QStringLiteral("詢價作業");
 }
 
 void TInquireFrm::FormActivate()
@@ -414,7 +413,6 @@ void TInquireFrm::ClearBitBtnClick()
 
 void TInquireFrm::DataSetInsert1Execute()
 {
-    useKind();
     if (!header().isActive() || header().isEditing())
         return;
     // At the head office the data module refuses the new row: inquiries come from the branches.
@@ -425,7 +423,6 @@ void TInquireFrm::DataSetInsert1Execute()
 
 void TInquireFrm::DataSetEdit1Execute()
 {
-    useKind();
     if (header().state() != TDataSet::State::Browse || !hasInquiry())
         return;
     // A completed inquiry stays as it is.
@@ -469,14 +466,12 @@ void TInquireFrm::DataSetDelete1Execute()
 
 void TInquireFrm::CCActionExecute()
 {
-    useKind();
     if (header().state() == TDataSet::State::Browse)
         mainDM().UndoComplete(header());
 }
 
 void TInquireFrm::NetInquireActionExecute()
 {
-    useKind();
     Inquiries::Transmit(mainDM(), header());
 }
 
@@ -511,7 +506,6 @@ void TInquireFrm::DBMemo1Enter()
 
 void TInquireFrm::DataSetInsert2Execute()
 {
-    useKind();
     if (!header().isEditing())
         return;
     if (header().state() == TDataSet::State::Insert)
@@ -526,7 +520,6 @@ void TInquireFrm::DataSetInsert2Execute()
 
 bool TInquireFrm::DataSetPost2Execute()
 {
-    useKind();
     if (!lines().isEditing())
         return false;
     if (lines().post())
@@ -541,7 +534,6 @@ bool TInquireFrm::DataSetPost2Execute()
 
 void TInquireFrm::DataSetDelete2Execute()
 {
-    useKind();
     if (!header().isEditing() || !lines().isActive() || lines().recNo() < 0)
         return;
     if (lines().state() == TDataSet::State::Insert) {

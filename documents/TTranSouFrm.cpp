@@ -505,7 +505,6 @@ void TTranSouFrm::showEvent(QShowEvent* event)
 void TTranSouFrm::useKind()
 {
     mainDM().DocKind = m_kind.kind;
-    mainDM().LogItem = m_kind.logItem;
 }
 
 void TTranSouFrm::FormActivate()
@@ -587,7 +586,6 @@ void TTranSouFrm::ClearBitBtnClick()
 
 void TTranSouFrm::DataSetInsert1Execute()
 {
-    useKind();
     if (!header().isActive() || header().isEditing())
         return;
     if (!header().append())
@@ -603,7 +601,6 @@ void TTranSouFrm::DataSetInsert1Execute()
 
 void TTranSouFrm::DataSetEdit1Execute()
 {
-    useKind();
     if (header().state() != TDataSet::State::Browse || header().isEmpty())
         return;
     // A completed document stays as it is.
@@ -614,7 +611,6 @@ void TTranSouFrm::DataSetEdit1Execute()
 
 bool TTranSouFrm::DataSetPost1Execute()
 {
-    useKind();
     if (lines().isEditing() && !lines().post())
         return false;
     if (!header().isEditing())
@@ -657,7 +653,6 @@ void TTranSouFrm::DataSetCancel1Execute()
 
 void TTranSouFrm::DataSetDelete1Execute()
 {
-    useKind();
     if (header().state() != TDataSet::State::Browse || !hasDocument())
         return;
     header().remove();
@@ -665,7 +660,6 @@ void TTranSouFrm::DataSetDelete1Execute()
 
 void TTranSouFrm::DataSetDelete2Execute()
 {
-    useKind();
     if (!header().isEditing() || runGuard())
         return;
     if (lines().isActive() && lines().recNo() >= 0)
@@ -674,7 +668,6 @@ void TTranSouFrm::DataSetDelete2Execute()
 
 void TTranSouFrm::CCActionExecute()
 {
-    useKind();
     if (header().state() == TDataSet::State::Browse)
         mainDM().UndoComplete(header());
 }
@@ -819,7 +812,6 @@ void TTranSouFrm::PntBookBitBtnClick()
 
 void TTranSouFrm::InsBuyBtnClick()
 {
-    useKind();
     if (!hasDocument() || header().isEditing())
         return;
     Conversions::ToPurchase(mainDM(), header(), lines(), selectedLines());
@@ -828,7 +820,6 @@ void TTranSouFrm::InsBuyBtnClick()
 
 void TTranSouFrm::InsExpBtnClick()
 {
-    useKind();
     if (header().isEditing())
         return;
     Conversions::ToShipment(mainDM(), header());

@@ -24,7 +24,7 @@
  *   printStandardForm() the standard form of the kind with the totals re-read.
  *   runJob(job)         runs a report with the progress bar shown while it runs.
  *   transferSelected()  hands the selected lines on; clears the selection only when they went.
- *   context(), useKind(), trimmedField()  for a child's jumps and operations.
+ *   context(), trimmedField()             for a child's jumps and operations.
  *
  * A new header gets today's date, and the current time and no freight or sundries where its
  * table has those columns; a freight or sundries cleared to blank saves as 0.

@@ -335,7 +335,6 @@ void TCounterFrm::showEvent(QShowEvent* event)
 void TCounterFrm::useKind()
 {
     mainDM().DocKind = kindDef().kind;
-    mainDM().LogItem = kindDef().logItem;
     mainDM().CounterForeign = m_foreignButton->isChecked();
 }
 
@@ -410,7 +409,6 @@ void TCounterFrm::ClearBitBtnClick()
 
 void TCounterFrm::DataSetInsert1Execute()
 {
-    useKind();
     TDataSet& header = mainDM().CounterMDS;
     if (!header.isActive() || header.isEditing() || !header.append())
         return;
@@ -442,7 +440,6 @@ bool TCounterFrm::Edit1Exit()
 
 bool TCounterFrm::DBGrid1Enter()
 {
-    useKind();
     TDataSet& header = mainDM().CounterMDS;
     // A new header is numbered before its first line.
     if (header.isEditing() && header.hasPendingChanges() && !header.post()) {
@@ -551,7 +548,6 @@ void TCounterFrm::F1Pressed()
 
 bool TCounterFrm::PostBitBtnClick()
 {
-    useKind();
     if (!settleBufferLine())
         return false;
     TDataSet& header = mainDM().CounterMDS;

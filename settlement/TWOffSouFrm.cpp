@@ -334,7 +334,6 @@ void TWOffSouFrm::showEvent(QShowEvent* event)
 void TWOffSouFrm::useKind()
 {
     mainDM().DocKind = m_side.kind.kind;
-    mainDM().LogItem = m_side.kind.logItem;
 }
 
 void TWOffSouFrm::FormActivate()
@@ -388,7 +387,6 @@ void TWOffSouFrm::ClearBitBtnClick()
 
 void TWOffSouFrm::ImpCBitBtnClick()
 {
-    useKind();
     // The list is read again afterwards, which an edit in progress would not survive.
     if (header().isEditing())
         return;
@@ -408,7 +406,6 @@ bool TWOffSouFrm::hasDocument() const
 
 void TWOffSouFrm::DataSetEdit1Execute()
 {
-    useKind();
     if (header().state() != TDataSet::State::Browse || !hasDocument())
         return;
     // A completed write-off stays as it is.
@@ -419,7 +416,6 @@ void TWOffSouFrm::DataSetEdit1Execute()
 
 bool TWOffSouFrm::DataSetPost1Execute()
 {
-    useKind();
     if (lines().isEditing() && !lines().post())
         return false;
     if (!header().isEditing())
@@ -444,7 +440,6 @@ void TWOffSouFrm::DataSetCancel1Execute()
 
 void TWOffSouFrm::DDelBitBtnClick()
 {
-    useKind();
     if (header().isEditing() && lines().isActive() && lines().recNo() >= 0) {
         // The rule asks first; a refusal or a failure leaves the line, and the lists show it.
         if (lines().state() == TDataSet::State::Edit)
@@ -458,7 +453,6 @@ void TWOffSouFrm::DDelBitBtnClick()
 
 void TWOffSouFrm::DataSetDelete1Execute()
 {
-    useKind();
     if (header().state() != TDataSet::State::Browse || !hasDocument())
         return;
     header().remove();
@@ -466,7 +460,6 @@ void TWOffSouFrm::DataSetDelete1Execute()
 
 void TWOffSouFrm::CCActionExecute()
 {
-    useKind();
     if (header().state() == TDataSet::State::Browse && hasDocument())
         mainDM().UndoComplete(header());
 }
