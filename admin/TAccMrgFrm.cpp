@@ -276,7 +276,6 @@ void TAccMrgFrm::buildAccountPage()
 
 void TAccMrgFrm::FormCreate()
 {
-    m_dm.LogItem = LogItems::Accounts;
     TDataSet& users = m_dm.UserDS;
     if (isManagerUser()) {
         users.close();

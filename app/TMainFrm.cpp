@@ -34,23 +34,22 @@ void TMainFrm::buildMenus()
 {
     using M = Mode;
     QMenuBar* bar = menuBar();
-    // A document kind's window: its item name and privilege position come from the kind's row;
-    // PrivIndex is -1 when the window keeps its fixed position.
+    // A document kind's window, maximised: its item name comes from the kind's row.
     const auto doc = [](DocKindCode code, const QString& text) {
-        const DocKindDef& kind = Schema::docKind(code);
-        return ItemDef{kind.menuItem, text, Mode::MdiMaximised,
-                       kind.readsPrivIndex() ? kind.privIndex : -1};
+        return ItemDef{Schema::docKind(code).menuItem, text, Mode::MdiMaximised};
     };
 
     QMenu* basic = bar->addMenu(QStringLiteral("基本資料"));
     basic->setObjectName(QStringLiteral("BasicItem"));
-    for (const ItemDef& d : {ItemDef{QStringLiteral("CustomerItem"), QStringLiteral("客戶資料"), M::MdiMaximised, 1},
-                             ItemDef{QStringLiteral("BookItem"), QStringLiteral("書籍資料"), M::MdiMaximised, 2},
-                             ItemDef{QStringLiteral("OnixItem"), QStringLiteral("書目匯入 (ONIX)"), M::MdiMaximised, 2},
-                             ItemDef{QStringLiteral("VendorItem"), QStringLiteral("供應商資料"), M::MdiMaximised, 3},
-                             ItemDef{QStringLiteral("ForwarderItem"), QStringLiteral("船務代理商資料"), M::MdiMaximised, -1},
-                             ItemDef{QStringLiteral("ClasesItem"), QStringLiteral("科目資料"), M::MdiMaximised, -1},
-                             ItemDef{QStringLiteral("RateItem"), QStringLiteral(" 匯率資料"), M::ModalReused, -1}})
+    for (const ItemDef& d :
+         {ItemDef{QStringLiteral("CustomerItem"), QStringLiteral("客戶資料"), M::MdiMaximised},
+          ItemDef{QStringLiteral("BookItem"), QStringLiteral("書籍資料"), M::MdiMaximised},
+          ItemDef{QStringLiteral("OnixItem"), QStringLiteral("書目匯入 (ONIX)"), M::MdiMaximised},
+          ItemDef{QStringLiteral("VendorItem"), QStringLiteral("供應商資料"), M::MdiMaximised},
+          ItemDef{QStringLiteral("ForwarderItem"), QStringLiteral("船務代理商資料"),
+                  M::MdiMaximised},
+          ItemDef{QStringLiteral("ClasesItem"), QStringLiteral("科目資料"), M::MdiMaximised},
+          ItemDef{QStringLiteral("RateItem"), QStringLiteral(" 匯率資料"), M::ModalReused}})
         addItem(basic, d);
 
     addItem(nullptr, doc(DocKindCode::BranchInquiry, QStringLiteral("詢價作業")));
@@ -63,7 +62,7 @@ void TMainFrm::buildMenus()
     m_items.insert(imp->objectName(), imp->menuAction());
     for (const ItemDef& d : {doc(DocKindCode::Receipt, QStringLiteral("進貨作業")),
                              ItemDef{QStringLiteral("YetImpItem"), QStringLiteral("已購未進作業"),
-                                     M::MdiMaximised, -1},
+                                     M::MdiMaximised},
                              doc(DocKindCode::PurchaseReturn, QStringLiteral("進貨退出作業")),
                              doc(DocKindCode::PayablesWriteOff, QStringLiteral("進貨沖銷作業"))})
         addItem(imp, d);
@@ -73,7 +72,7 @@ void TMainFrm::buildMenus()
     m_items.insert(exp->objectName(), exp->menuAction());
     for (const ItemDef& d : {doc(DocKindCode::Shipment, QStringLiteral("出貨作業")),
                              ItemDef{QStringLiteral("YetExpItem"), QStringLiteral("已訂未出作業"),
-                                     M::MdiMaximised, -1},
+                                     M::MdiMaximised},
                              doc(DocKindCode::SalesReturn, QStringLiteral("出貨退回作業")),
                              doc(DocKindCode::ReceivablesWriteOff, QStringLiteral("出貨沖銷作業"))})
         addItem(exp, d);
@@ -82,16 +81,18 @@ void TMainFrm::buildMenus()
 
     QMenu* other = bar->addMenu(QStringLiteral("其他"));
     other->setObjectName(QStringLiteral("OtherItem"));
-    for (const ItemDef& d : {ItemDef{QStringLiteral("N1"), QStringLiteral("目錄製作"), M::MdiOwnSize, -1},
-                             ItemDef{QStringLiteral("CompItem"), QStringLiteral("對帳報表列印"), M::MdiMaximised, -1},
-                             ItemDef{QStringLiteral("HTMLItem"), QStringLiteral("統計及網頁產生"), M::MdiMaximised, -1},
-                             ItemDef{QStringLiteral("VoucherItem"), QStringLiteral("分公司單據查詢"), M::MdiMaximised, -1}})
+    for (const ItemDef& d :
+         {ItemDef{QStringLiteral("N1"), QStringLiteral("目錄製作"), M::MdiOwnSize},
+          ItemDef{QStringLiteral("CompItem"), QStringLiteral("對帳報表列印"), M::MdiMaximised},
+          ItemDef{QStringLiteral("HTMLItem"), QStringLiteral("統計及網頁產生"), M::MdiMaximised},
+          ItemDef{QStringLiteral("VoucherItem"), QStringLiteral("分公司單據查詢"),
+                  M::MdiMaximised}})
         addItem(other, d);
 
     QMenu* maintenance = bar->addMenu(QStringLiteral("維護作業"));
     maintenance->setObjectName(QStringLiteral("MaintainItem"));
-    addItem(maintenance, {QStringLiteral("AccMrgItem"), QStringLiteral("修改密碼"), M::ModalNew, -1});
-    addItem(maintenance, {QStringLiteral("RLogItem"), QStringLiteral("異動記錄管理"), M::ModalNew, -1});
+    addItem(maintenance, {QStringLiteral("AccMrgItem"), QStringLiteral("修改密碼"), M::ModalNew});
+    addItem(maintenance, {QStringLiteral("RLogItem"), QStringLiteral("異動記錄管理"), M::ModalNew});
 
     addItem(nullptr, doc(DocKindCode::Counter, QStringLiteral("櫃台作業")));
 
@@ -196,8 +197,6 @@ void TMainFrm::open(const ItemDef& def)
 
 void TMainFrm::openMdiChild(const ItemDef& def)
 {
-    if (def.privIndex >= 0)
-        m_dm.PrivIndex = static_cast<short>(def.privIndex);
     QWidget* window = openedWindow(def.name);
     QMdiSubWindow* sub = nullptr;
     if (!window) {

@@ -56,7 +56,6 @@ private:
         QString name;
         QString text;
         Mode mode;
-        int privIndex; ///< -1: the command does not set PrivIndex
     };
 
     void buildMenus();

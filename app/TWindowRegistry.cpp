@@ -51,14 +51,23 @@ TWindowRegistry TWindowRegistry::programWindows()
     registry.addStarted<TExportFrm>(doc(DocKindCode::Shipment));
     registry.addStarted<TExpRetFrm>(doc(DocKindCode::SalesReturn));
     registry.addStarted<TBRStockFrm>(doc(DocKindCode::StockAdjustment));
-    registry.addStarted<TYetImpFrm>(QStringLiteral("YetImpItem"));
-    registry.addStarted<TYetExpFrm>(QStringLiteral("YetExpItem"));
+    registry.add(QStringLiteral("YetImpItem"),
+                 [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+                     return new TYetImpFrm(ctx, parent);
+                 });
+    registry.add(QStringLiteral("YetExpItem"),
+                 [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+                     return new TYetExpFrm(ctx, parent);
+                 });
     registry.addStarted<TInquireFrm>(doc(DocKindCode::BranchInquiry));
     registry.addStarted<TIWOffFrm>(doc(DocKindCode::PayablesWriteOff));
     registry.addStarted<TEWOffFrm>(doc(DocKindCode::ReceivablesWriteOff));
     registry.addStarted<TCounterFrm>(doc(DocKindCode::Counter));
     registry.addStarted<TVoucherFrm>(QStringLiteral("VoucherItem"));
-    registry.addStarted<TCompFrm>(QStringLiteral("CompItem"));
+    registry.add(QStringLiteral("CompItem"),
+                 [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {
+                     return new TCompFrm(ctx, parent);
+                 });
     registry.addStarted<TBkMenuFrm>(QStringLiteral("N1"));
     registry.addStarted<TChartFrm>(QStringLiteral("HTMLItem"));
     registry.add(QStringLiteral("AccMrgItem"), [](const TWindowContext& ctx, QWidget* parent) -> QWidget* {

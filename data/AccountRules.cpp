@@ -186,10 +186,7 @@ PasswordOutcome ChangePassword(TMainDM& dm, QString& password, QString& confirm)
     }
     TransactionGuard tx(dm.MainADOCon);
     bool ok = tx.begin() && storePassword(dm, dm.LoginCode(), password);
-    if (ok) {
-        dm.LogItem = LogItems::PasswordChange;
-        ok = dm.WriteLog(QString(), QString()) && tx.commit();
-    }
+    ok = ok && dm.WriteLog(LogItems::PasswordChange, QString(), QString()) && tx.commit();
     if (!ok) {
         tx.rollback();
         if (dm.MainADOCon.inTransaction())

@@ -81,7 +81,7 @@ bool transferLines(TMainDM& dm, TDataSet& header, TDataSet& lines, const QList<i
                 break;
             ok = handOver(row);
         }
-        ok = ok && dm.WriteLog(Transfer, documentName(header) + remark);
+        ok = ok && dm.WriteLog(dm.LogItemOf(header), Transfer, documentName(header) + remark);
         ok = ok && tx.commit();
     }
     lines.enableControls();
@@ -132,9 +132,9 @@ bool carryForward(TMainDM& dm, TDataSet& header, const DocKindDef& kind, bool co
                 ok = Procedures::UpdateStock(con, -1, kind.kind, pno.toInt(), sArea).ok();
                 remark += QStringLiteral("/修改庫存");
             }
-            ok = ok && dm.WriteLog(Update, remark);
+            ok = ok && dm.WriteLog(kind.logItem, Update, remark);
         } else if (ok) {
-            ok = dm.WriteLog(Transfer, name + carry.action + carry.againSuffix);
+            ok = dm.WriteLog(kind.logItem, Transfer, name + carry.action + carry.againSuffix);
         }
         ok = ok && tx.commit();
     }

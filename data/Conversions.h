@@ -8,7 +8,7 @@ class TMainDM;
 /**
  * @brief The ways a document is carried forward into another one, each one data operation: the
  * window picks the rows and shows the outcome, everything else happens here in one transaction
- * with its change-log record (logged under TMainDM::LogItem).
+ * with its change-log record (logged under the item of the source document's kind).
  *
  * Operations that complete their source (轉出貨單, 轉進貨單, 單據傳出) make the new document,
  * complete the source (posting its stock when its kind moves stock) and log it together; on a

@@ -118,9 +118,10 @@ bool Transmit(TMainDM& dm, TDataSet& header)
             ok = q && q->numRowsAffected() == 1;
             if (q)
                 q->finish();
-            ok = ok && dm.WriteLog(Update, name + action);
+            ok = ok && dm.WriteLog(dm.LogItemOf(header), Update, name + action);
         } else if (ok) {
-            ok = dm.WriteLog(Transfer, name + action + QStringLiteral("(完成後再傳出)"));
+            ok = dm.WriteLog(dm.LogItemOf(header), Transfer,
+                             name + action + QStringLiteral("(完成後再傳出)"));
         }
         ok = ok && tx.commit();
     }

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-/// The window names written into the change log (TMainDM::LogItem), one per window family.
+/// The window names written into the change log as the item of a record, one per window family;
+/// the document kinds' own are in their rows (Schema::docKinds).
 namespace LogItems {
 
 inline const QString Customers = QStringLiteral("客戶檔管理作業");

@@ -100,8 +100,6 @@ bool Transfer(TMainDM& dm, List kind, TDataSet& list, const QList<int>& selected
 
     const ListDef& def = listDef(kind);
     const auto move = kind == List::Purchases ? &Procedures::InsYetImp : &Procedures::InsYetExp;
-    // The record belongs to the list's window whichever window was active last.
-    dm.LogItem = def.logItem;
     bool ok = false;
     {
         TransactionGuard tx(dm.MainADOCon);
@@ -117,7 +115,7 @@ bool Transfer(TMainDM& dm, List kind, TDataSet& list, const QList<int>& selected
             remark += QLatin1Char('/') + list.value(row, 0).toString() + QLatin1Char('/') +
                       list.value(row, 5).toString();
         }
-        ok = ok && dm.WriteLog(TransferKind, fitRemark(remark));
+        ok = ok && dm.WriteLog(def.logItem, TransferKind, fitRemark(remark));
         ok = ok && tx.commit();
     }
     if (!ok) {

@@ -164,9 +164,6 @@ struct DocKindDef
     {
         return family == DocFamily::WriteOff || (family == DocFamily::Inquiry && !numberedPerBranch);
     }
-    /// The window is built on the shared document or write-off class and reads `PrivIndex`; the
-    /// others use their fixed position.
-    bool readsPrivIndex() const { return family == DocFamily::Trade || family == DocFamily::WriteOff; }
 };
 /**
  * @brief The one definition of the database, from which both backends' statements are made.

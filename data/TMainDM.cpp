@@ -4,6 +4,7 @@
 
 #include "data/BookRules.h"
 #include "data/DbConfig.h"
+#include "data/LogItems.h"
 #include "data/PartnerRules.h"
 #include "data/Schema.h"
 #include "data/TDialogs.h"
@@ -32,11 +33,13 @@ void newHeaderDefaults(TDataSet& header, const QString& loginArea)
     header.fieldByName(QStringLiteral("EDate")).setValue(QDate::currentDate().startOfDay());
 }
 
-/// How a master record names itself in the change log: its key and name; `renames` when a save
-/// may change the key after the user confirmed it, which is then what the record says.
+/// How a master record names itself in the change log: the item its file logs under, its key
+/// and name; `renames` when a save may change the key after the user confirmed it, which is then
+/// what the record says.
 struct MasterRemark
 {
     const char* table;
+    const QString* item;
     const char* key;
     const char* name;
     bool renames;
@@ -45,10 +48,13 @@ struct MasterRemark
 const MasterRemark* masterRemark(const QString& table)
 {
     static const MasterRemark rules[] = {
-        {"Customer", "CustNo", "CustName", true}, {"Vendor", "VNo", "VName", true},
-        {"Forwarder", "FNo", "FName", true},      {"Book", "BookNo", "BookName", true},
-        {"Clases", "ClsNo", "ClsCNm", true},      {"UserPass", "UsCode", "UsName", false},
-        {"ExRate", "ORI_CR", "rate", false},
+        {"Customer", &LogItems::Customers, "CustNo", "CustName", true},
+        {"Vendor", &LogItems::Suppliers, "VNo", "VName", true},
+        {"Forwarder", &LogItems::ShippingAgents, "FNo", "FName", true},
+        {"Book", &LogItems::Books, "BookNo", "BookName", true},
+        {"Clases", &LogItems::Classes, "ClsNo", "ClsCNm", true},
+        {"UserPass", &LogItems::Accounts, "UsCode", "UsName", false},
+        {"ExRate", &LogItems::Rates, "ORI_CR", "rate", false},
     };
     for (const MasterRemark& rule : rules) {
         if (table.compare(QLatin1String(rule.table), Qt::CaseInsensitive) == 0)
@@ -364,18 +370,33 @@ void TMainDM::CloseSharedDataSets()
 
 int TMainDM::KindOf(const TDataSet& ds) const
 {
-    // The branch inquiry is numbered by the kind its window set (10 at a branch, 11 at C0).
-    if (&ds == &SubInqMDS)
-        return DocKind;
+    // The branches' inquiries (SubInqMDS, kind 10) and the head office's (InquireMDS, kind 11)
+    // are numbered by their own rows, whichever window was active last.
     const DocKindDef* def = Schema::docKindOfDataSet(ds.name());
-    return def ? def->kind : DocKind;
+    return def ? def->kind : -1;
+}
+
+QString TMainDM::LogItemOf(const TDataSet& ds) const
+{
+    if (const MasterRemark* rule = masterRemark(ds.table()))
+        return *rule->item;
+    const DocKindDef* def = Schema::docKindOfDataSet(ds.name());
+    return def ? def->logItem : QString();
+}
+
+bool TMainDM::LineBookChanged(const TDataSet& line) const
+{
+    const auto it = m_saveLogs.find(&line);
+    return it != m_saveLogs.end() && it->second.lineBookChanged;
 }
 
 // --- shared operations -------------------------------------------------------------------------
 
-bool TMainDM::WriteLog(const QString& kind, const QString& remark, DbError* error)
+bool TMainDM::WriteLog(const QString& item, const QString& kind, const QString& remark,
+                       DbError* error)
 {
-    const auto r = Procedures::InsLogRec(MainADOCon, m_loginArea, m_loginCode, m_loginName, LogItem, kind, remark);
+    const auto r = Procedures::InsLogRec(MainADOCon, m_loginArea, m_loginCode, m_loginName, item,
+                                         kind, remark);
     if (error)
         *error = r.error;
     return r.ok();
@@ -455,6 +476,7 @@ void TMainDM::RollbackIfOpen()
 void TMainDM::BeginSave(TDataSet& ds)
 {
     SaveLog log;
+    log.item = LogItemOf(ds);
     log.kind = ds.state() == TDataSet::State::Insert ? Insert : Update;
     if (const auto given = m_givenRemarks.find(&ds); given != m_givenRemarks.end()) {
         log.hasGiven = true;
@@ -478,6 +500,7 @@ void TMainDM::BeginSave(TDataSet& ds)
 void TMainDM::BeginDelete(TDataSet& ds)
 {
     SaveLog log;
+    log.item = LogItemOf(ds);
     log.kind = Delete;
     log.hasGiven = true;
     log.given = Columns(ds, 2);
@@ -520,7 +543,7 @@ void TMainDM::LogAndCommit(TDataSet& ds)
     if (it != m_saveLogs.end())
         m_saveLogs.erase(it);
     DbError error;
-    if (!WriteLog(log.kind, RemarkOf(ds, log), &error)) {
+    if (!WriteLog(log.item, log.kind, RemarkOf(ds, log), &error)) {
         RollbackIfOpen();
         TDialogs::error(SaveError + (error.nativeCode.isEmpty() ? QStringLiteral("0") : error.nativeCode));
         TDataSet::abort();
@@ -604,7 +627,8 @@ QString TMainDM::MissingValue(TDataSet& ds) const
 
 void TMainDM::PostStock(TDataSet& ds)
 {
-    if (CompleteChanged) {
+    SaveLog& log = m_saveLogs[&ds];
+    if (log.completeChanged) {
         const int pno = int(ds.fieldByName(QStringLiteral("PNo")).asInteger());
         if (&ds == &ImportDS) {
             const auto r = Procedures::ImpUpdateBook(MainADOCon, m_loginArea, pno,
@@ -622,7 +646,7 @@ void TMainDM::PostStock(TDataSet& ds)
             RollbackIfOpen();
             TDataSet::abort();
         }
-        m_saveLogs[&ds].suffix += QStringLiteral("/修改庫存");
+        log.suffix += QStringLiteral("/修改庫存");
     }
     LogAndCommit(ds);
 }
@@ -633,14 +657,15 @@ void TMainDM::DocumentDelete(TDataSet& ds)
     // the server procedure and the re-read.
     if (ds.fieldByName(QStringLiteral("EComplete")).asBoolean())
         TDataSet::abort();
-    if (!TDialogs::confirm(QStringLiteral("確定刪除") + LogItem + QStringLiteral("及相關資料？")))
+    const QString item = LogItemOf(ds);
+    if (!TDialogs::confirm(QStringLiteral("確定刪除") + item + QStringLiteral("及相關資料？")))
         TDataSet::abort();
     const QString remark = Columns(ds, 2);
     const int pno = int(ds.fieldByName(QStringLiteral("PNo")).asInteger());
     // The delete and its log record are committed together, the log only after the delete.
     bool ok = MainADOCon.beginWrite();
     ok = ok && Procedures::MasterDelete(MainADOCon, m_loginArea, KindOf(ds), pno).ok();
-    ok = ok && WriteLog(Delete, remark) && MainADOCon.commit();
+    ok = ok && WriteLog(item, Delete, remark) && MainADOCon.commit();
     if (!ok) {
         RollbackIfOpen();
         TDialogs::error(CannotDelete);
@@ -864,7 +889,8 @@ void TMainDM::AttachHeaderRules(TDataSet& ds, bool numbered, bool stock)
         if (numbered && d.state() == TDataSet::State::Insert && !AssignPNo(d))
             TDataSet::abort();
         if (stock)
-            CompleteChanged = d.state() == TDataSet::State::Insert || d.isFieldChanged(QStringLiteral("EComplete"));
+            m_saveLogs[&d].completeChanged = d.state() == TDataSet::State::Insert ||
+                                             d.isFieldChanged(QStringLiteral("EComplete"));
     });
     if (stock)
         ds.afterPost = [this](TDataSet& d) { PostStock(d); };
@@ -896,12 +922,13 @@ void TMainDM::AttachCounterRules()
 void TMainDM::AttachBRStockRules()
 {
     TDataSet::chain(BRStockDS.beforePost, [this](TDataSet& d) {
-        CompleteChanged = d.state() == TDataSet::State::Insert;
         BeginSave(d);
+        m_saveLogs[&d].completeChanged = d.state() == TDataSet::State::Insert;
     });
     TDataSet::chain(BRStockDS.afterPost, [this](TDataSet& d) {
         // Only a new adjustment moves stock; a later edit of its reason only logs.
-        if (CompleteChanged) {
+        SaveLog& log = m_saveLogs[&d];
+        if (log.completeChanged) {
             const QString area = Schema::isValidBranchCode(m_loginArea) ? m_loginArea : QString();
             QSqlQuery q(MainADOCon.database());
             bool ok = !area.isEmpty()
@@ -916,7 +943,7 @@ void TMainDM::AttachBRStockRules()
                 RollbackIfOpen();
                 TDataSet::abort();
             }
-            m_saveLogs[&d].suffix += QStringLiteral("/調整庫存");
+            log.suffix += QStringLiteral("/調整庫存");
         }
         LogAndCommit(d);
     });
@@ -929,14 +956,17 @@ void TMainDM::AttachBRStockRules()
 void TMainDM::AttachDetailRules(TDataSet& ds, const QString& detailTable)
 {
     ds.beforePost = [this](TDataSet& d) {
-        LineBookChanged = d.state() == TDataSet::State::Insert || d.isFieldChanged(QStringLiteral("BookNo"));
+        SaveLog line;
+        line.lineBookChanged =
+            d.state() == TDataSet::State::Insert || d.isFieldChanged(QStringLiteral("BookNo"));
+        m_saveLogs[&d] = line;
         if (LineCheck)
             LineCheck(d);
     };
     // The insert already read back the line as stored (the server's PDNo included): only the
     // joined book columns of a new or changed book are read again, whoever set the book.
     ds.afterPost = [this, detailTable, isOrder = &ds == &OrderDDS](TDataSet& d) {
-        if (!LineBookChanged)
+        if (!LineBookChanged(d))
             return;
         QString cols = m_loggedIn ? m_bookCols : BookColsFor(Privileges::HeadOffice);
         if (isOrder) {

@@ -41,7 +41,6 @@ struct UserAccount
  * in the window.
  *
  * @code
- * dm.DocKind = 3; dm.LogItem = "出貨單";
  * dm.ExportDS.open();                         // :SArea is the login's branch
  * dm.ExportDS.edit();
  * dm.ExportDS.fieldByName("EComplete").setValue(true);
@@ -91,20 +90,20 @@ public:
     static QString StockColsFor(const QString& area);
     static const QString BaseCaption;
 
-    // Working fields set by the windows.
-    short PrivIndex = 0;
+    /// The kind of the document window activated last (as the menu and activation set it);
+    /// no rule reads it: every save takes its kind from its own dataset.
     int DocKind = 0;
-    QString LogItem;
-    /// Set before a detail line is saved: the line is new or its BookNo changed.
-    bool LineBookChanged = false;
-    /// Set before a stock-document header is saved: new, or EComplete differs from the stored value.
-    bool CompleteChanged = false;
 
     // --- shared operations ---------------------------------------------------------------------
-    /// One change-log record of LogItem with this action and content for the logged-in user;
+    /// One change-log record of `item` with this action and content for the logged-in user;
     /// `error` receives why the record could not be written. A save or delete of a shared dataset
-    /// logs itself: its rule describes its own record, so no window can log another's remark.
-    bool WriteLog(const QString& kind, const QString& remark, DbError* error = nullptr);
+    /// logs itself under its own item with the record its rule describes, so no window can log
+    /// another's item or remark.
+    bool WriteLog(const QString& item, const QString& kind, const QString& remark,
+                  DbError* error = nullptr);
+    /// The change-log item of the saves of `ds`: its document kind's, or its master file's;
+    /// empty for a dataset that does not log.
+    QString LogItemOf(const TDataSet& ds) const;
     /// Saves `ds` logging `remark` instead of the content its rule describes (a header completed
     /// by a transfer, a completion cancelled); the remark serves this one save only.
     bool PostWithRemark(TDataSet& ds, const QString& remark);
@@ -129,12 +128,15 @@ public:
     /// The dataset, or a dataset that follows it as its master (its lines), is being edited:
     /// closing or re-reading it would throw that work away.
     bool IsBeingEdited(const TDataSet& ds) const;
-    /// The document kind whose rules a header dataset runs.
+    /// The document kind whose rules a header dataset runs, -1 for a dataset of no kind.
     int KindOf(const TDataSet& ds) const;
 
-    /// Called before a detail line of kinds 1 to 7 is saved, after LineBookChanged is set (line
-    /// pricing and checks); may abandon the save with TDataSet::abort().
+    /// Called before a detail line of kinds 1 to 7 is saved (line pricing and checks); may abandon
+    /// the save with TDataSet::abort().
     TDataSet::Hook LineCheck;
+    /// The line saved last in `line` was new or changed its book: true from the start of its save
+    /// (LineCheck reads it) until the next save of the same dataset.
+    bool LineBookChanged(const TDataSet& line) const;
 
     // --- line entry and pricing (TMainDMLines.cpp), master-record rules (TMainDMMasters.cpp) ---
     /// Rounds to `decimals` places as the stored amounts always were: see TMainDMLines.cpp.
@@ -264,15 +266,19 @@ private:
     void RollbackIfOpen();
     static QString Columns(TDataSet& ds, int count, const QString& separator = QStringLiteral("/"));
 
-    /// The log record of a save or delete in progress, kept per dataset so that one dataset's
-    /// save can never log what belongs to another's.
+    /// The state of a save or delete in progress, kept per dataset so that one dataset's save can
+    /// never log, or post stock for, what belongs to another's: what its log record will say, and
+    /// what its before-post rule found for its after-post rule.
     struct SaveLog
     {
+        QString item; ///< the change-log item, the dataset's own
         QString kind;
         bool hasGiven = false; ///< `given` replaces the dataset's own description
         QString given;
         QString renamedFrom; ///< the stored key of a master record whose key the save changes
         QString suffix;      ///< markers of what the save did besides the write ("/修改庫存")
+        bool completeChanged = false; ///< a stock header is new or its EComplete changes
+        bool lineBookChanged = false; ///< a detail line is new or its BookNo changes
     };
     /// The content of the log record of `ds` after its write, by the dataset's own rule.
     QString RemarkOf(TDataSet& ds, const SaveLog& log) const;

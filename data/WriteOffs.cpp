@@ -89,8 +89,6 @@ int Convert(TMainDM& dm, Side side, const QString& typedParty, const QDate& from
     }
     const QString pattern = PartyPattern(typedParty);
     const auto convert = side == Side::Payables ? &Procedures::ImpToWOff : &Procedures::ExpToWOff;
-    // The record belongs to the write-off window whichever window was active last.
-    dm.LogItem = def.kind.logItem;
     bool ok = false;
     int count = 0;
     {
@@ -104,10 +102,10 @@ int Convert(TMainDM& dm, Side side, const QString& typedParty, const QDate& from
         }
         // Nothing brought in is nothing to log; the guard rolls the empty run back.
         if (ok && count > 0) {
-            ok = dm.WriteLog(TransferKind, pattern + QStringLiteral("=>") +
-                                               from.toString(DateFormat) + QStringLiteral("至") +
-                                               to.toString(DateFormat) +
-                                               QStringLiteral("轉入沖銷檔"));
+            ok = dm.WriteLog(def.kind.logItem, TransferKind,
+                             pattern + QStringLiteral("=>") + from.toString(DateFormat) +
+                                 QStringLiteral("至") + to.toString(DateFormat) +
+                                 QStringLiteral("轉入沖銷檔"));
             ok = ok && tx.commit();
         }
     }

@@ -139,7 +139,6 @@ void TBuyFrm::newDocumentDefaults(TDataSet& header)
 
 void TBuyFrm::InsImpBtnClick()
 {
-    useKind();
     // An empty list is told so; an order being typed is not handed on.
     if (header().isEditing())
         return;
@@ -148,7 +147,6 @@ void TBuyFrm::InsImpBtnClick()
 
 void TBuyFrm::NetOrderBtnClick()
 {
-    useKind();
     if (atHeadOffice() || !hasDocument() || header().isEditing())
         return;
     Conversions::Transmit(mainDM(), header());

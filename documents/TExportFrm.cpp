@@ -72,7 +72,6 @@ TExportFrm::TExportFrm(const TWindowContext& context, QWidget* parent)
 
 void TExportFrm::ERBitBtnClick()
 {
-    useKind();
     if (!hasDocument() || header().isEditing())
         return;
     transferSelected([this](const QList<int>& rows) {
@@ -82,7 +81,6 @@ void TExportFrm::ERBitBtnClick()
 
 void TExportFrm::NetImportBtnClick()
 {
-    useKind();
     if (!hasDocument() || header().isEditing())
         return;
     Conversions::Transmit(mainDM(), header());

@@ -51,7 +51,6 @@ TImpRetFrm::TImpRetFrm(const TWindowContext& context, QWidget* parent)
 
 void TImpRetFrm::NetExpRetBtnClick()
 {
-    useKind();
     if (mainDM().LoginArea() == Privileges::HeadOffice || !hasDocument() || header().isEditing())
         return;
     Conversions::Transmit(mainDM(), header());

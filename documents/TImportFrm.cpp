@@ -81,7 +81,6 @@ bool TImportFrm::checkBeforePost()
 
 void TImportFrm::IRBitBtnClick()
 {
-    useKind();
     if (!hasDocument() || header().isEditing())
         return;
     transferSelected([this](const QList<int>& rows) {

@@ -404,12 +404,6 @@ void TTranSouFrm::showTotals()
                             : QString());
 }
 
-void TTranSouFrm::useKind()
-{
-    mainDM().DocKind = kind().kind;
-    mainDM().LogItem = kind().logItem;
-}
-
 bool TTranSouFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && m_guarded.contains(watched)) {
@@ -458,7 +452,6 @@ void TTranSouFrm::FindString(const DocumentSearch::Fields& f)
 
 void TTranSouFrm::DataSetInsert1Execute()
 {
-    useKind();
     if (lifecycle().insert())
         m_partyEdit->setFocus();
 }
@@ -490,7 +483,6 @@ void TTranSouFrm::saveStopped(DocumentLifecycle::Stop where)
 
 void TTranSouFrm::DataSetDelete2Execute()
 {
-    useKind();
     TDocFrame::DataSetDelete2Execute();
 }
 
@@ -626,7 +618,6 @@ void TTranSouFrm::PntBookBitBtnClick()
 
 void TTranSouFrm::InsBuyBtnClick()
 {
-    useKind();
     if (!hasDocument() || header().isEditing())
         return;
     Conversions::ToPurchase(mainDM(), header(), lines(), selectedLines());
@@ -635,7 +626,6 @@ void TTranSouFrm::InsBuyBtnClick()
 
 void TTranSouFrm::InsExpBtnClick()
 {
-    useKind();
     if (header().isEditing())
         return;
     Conversions::ToShipment(mainDM(), header());

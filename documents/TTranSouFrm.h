@@ -24,7 +24,7 @@
  *   printStandardForm() the standard form of the kind with the totals re-read.
  *   runJob(job)         runs a report with the progress bar shown while it runs.
  *   transferSelected()  hands the selected lines on; clears the selection only when they went.
- *   context(), useKind(), trimmedField()  for a child's jumps and operations.
+ *   context(), trimmedField()             for a child's jumps and operations.
  *
  * A new header gets today's date, and the current time and no freight or sundries where its
  * table has those columns; a freight or sundries cleared to blank saves as 0.
@@ -153,8 +153,6 @@ protected:
     TDBCheckBox* completeBox();
     /// A look-up button in the caption's place, beside the field it looks up.
     void addField(int row, int column, QPushButton* button, QWidget* editor, int span = 1);
-    /// Makes this window's kind the current one before an operation.
-    void useKind();
     void guardOnEnter(QWidget* editor);
     QPushButton* addToolButton(const QString& text, const QString& objectName);
     QHBoxLayout* printButtons() const { return m_printButtons; }

@@ -16,7 +16,6 @@
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
 #include "widgets/Jump.h"
-#include "widgets/MdiActivation.h"
 #include "widgets/SearchResult.h"
 #include "widgets/TEnglishDate.h"
 #include "widgets/TNavigator.h"
@@ -72,11 +71,6 @@ void TYetSouFrm::setToday(const QDate& today)
 QDate TYetSouFrm::today() const
 {
     return m_today.isValid() ? m_today : QDate::currentDate();
-}
-
-void TYetSouFrm::start()
-{
-    FormActivate();
 }
 
 // --- layout ----------------------------------------------------------------------------------
@@ -183,18 +177,7 @@ void TYetSouFrm::enableResults(bool found)
         b->setEnabled(found);
 }
 
-// --- activation and closing --------------------------------------------------------------------
-
-void TYetSouFrm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    Widgets::followActivation(this, [this] { FormActivate(); });
-}
-
-void TYetSouFrm::FormActivate()
-{
-    mainDM().LogItem = Outstanding::listDef(m_settings.list).logItem;
-}
+// --- closing -------------------------------------------------------------------------------------
 
 void TYetSouFrm::closeEvent(QCloseEvent* event)
 {
@@ -253,7 +236,6 @@ QList<int> TYetSouFrm::selectedRows() const
 
 void TYetSouFrm::convertSelected()
 {
-    FormActivate();
     if (Outstanding::Transfer(mainDM(), m_settings.list, m_list, selectedRows()))
         m_grid->clearSelection();
 }

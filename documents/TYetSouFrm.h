@@ -68,8 +68,6 @@ public:
     void setToday(const QDate& today);
     QDate today() const;
 
-    void start();
-
     // --- operations, bound to the controls of the same names ----------------------------------
     void FindBitBtnClick();
     void ClearBitBtnClick();
@@ -79,7 +77,6 @@ public:
     /// The list rows selected in the grid, in the order of the list.
     QList<int> selectedRows() const;
 
-    virtual void FormActivate();
     virtual void FormClose();
 
 protected:
@@ -87,7 +84,6 @@ protected:
     void convertSelected();
 
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();

@@ -81,11 +81,6 @@ void TBasicSouFrm::start()
     FormActivate();
 }
 
-void TBasicSouFrm::useLogItem()
-{
-    mainDM().LogItem = m_settings.logItem;
-}
-
 // --- layout ----------------------------------------------------------------------------------
 
 void TBasicSouFrm::FormCreate()
@@ -341,7 +336,6 @@ void TBasicSouFrm::FormActivate()
     } else if (m_company->count() == 0) {
         fillCompanies();
     }
-    useLogItem();
 }
 
 void TBasicSouFrm::fillCompanies()
@@ -443,7 +437,6 @@ QString TBasicSouFrm::currentKey() const
 
 void TBasicSouFrm::InsertBitBtnClick()
 {
-    useLogItem();
     if (!master().isActive())
         return;
     if (master().isEditing())
@@ -454,7 +447,6 @@ void TBasicSouFrm::InsertBitBtnClick()
 
 void TBasicSouFrm::EditBitBtnClick()
 {
-    useLogItem();
     if (master().state() != TDataSet::State::Browse || currentKey().isEmpty())
         return;
     master().edit();
@@ -468,7 +460,6 @@ void TBasicSouFrm::CancelBitBtnClick()
 
 void TBasicSouFrm::DelBitBtnClick()
 {
-    useLogItem();
     if (master().state() != TDataSet::State::Browse || currentKey().isEmpty())
         return;
     if (master().remove())
@@ -480,7 +471,6 @@ bool TBasicSouFrm::DataSetPost1Execute()
     TDataSet& ds = master();
     if (!ds.isEditing())
         return false;
-    useLogItem();
     // Text still being typed belongs to the record before anything is checked or compared; the
     // editors hand it over once, here.
     if (!ds.takeTypedText())

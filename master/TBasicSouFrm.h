@@ -9,7 +9,7 @@
  *   Settings            master dataset, module position, key/name fields, search fields (caption,
  *                       column) in order, select prefix/suffix, the query the window starts with,
  *                       history procedure and the history buttons shown (tags 1..6), captions,
- *                       change-log item (the only source of TMainDM::LogItem for the window),
+ *                       change-log item (of the records a copy from another partner file logs),
  *                       the required fields and the number guard's message.
  *   start()             called once right after construction (the registry's factories and test
  *                       fixtures do): opens the initial query, runs the first state change and
@@ -36,8 +36,9 @@
  *
  * The save (DataSetPost1Execute) has a fixed order the children cannot change: the editors hand
  * over what is typed, then the required fields of Settings, then checkBeforePost() (the child's
- * one hook: show the message, return false to stop), then an unchanged record is cancelled, then the change date and the key-change
- * question, then the post. Children never emit the dataset's signals themselves.
+ * one hook: show the message, return false to stop), then an unchanged record is cancelled, then
+ * the change date and the key-change question, then the post. Children never emit the dataset's
+ * signals themselves.
  *
  * Virtual operations (children call the base version where they add to it):
  *   FindBitBtnClick, ClearBitBtnClick, checkBeforePost, FormActivate, FormClose,
@@ -126,7 +127,7 @@ public:
         HistoryProc history;
         QList<int> historyButtons; ///< tags of the history buttons shown
         QString basicCaption;      ///< caption of the basic page
-        QString logItem;           ///< change-log item name set on activation
+        QString logItem;           ///< change-log item of a copy from the other partner file
         /// Checked in this order before the child's checkBeforePost(); their text is trimmed.
         QList<RequiredField> required;
         /// Without the right to change numbers, entering the key of an existing record warns with
@@ -195,9 +196,6 @@ protected:
     /// text: a child shows its message (and may move the focus) and returns false to stop the
     /// save. It may tidy field values (trimming, defaults); the record stays in its edit state.
     virtual bool checkBeforePost() { return true; }
-    /// Makes this window's change-log item the one the next log record is written with.
-    void useLogItem();
-
     QTabWidget* PageControl1() const { return m_pages; }
     QWidget* basicPage() const { return m_basicPage; }
     QWidget* historyPage() const { return m_historyPage; }

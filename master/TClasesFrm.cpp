@@ -7,14 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "data/LogItems.h"
 #include "data/Privileges.h"
 #include "data/SearchCondition.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
-#include "widgets/MdiActivation.h"
 #include "widgets/SearchResult.h"
 #include "widgets/TNavigator.h"
 #include "widgets/TSearchBar.h"
@@ -123,7 +121,6 @@ void TClasesFrm::start()
         master().open();
     }
     MasterDSouStateChange(master().state());
-    FormActivate();
 }
 
 void TClasesFrm::MasterDSouStateChange(TDataSet::State state)
@@ -132,18 +129,7 @@ void TClasesFrm::MasterDSouStateChange(TDataSet::State state)
     m_grid->dataModel()->setEditable(editing);
 }
 
-// --- activation and closing --------------------------------------------------------------------
-
-void TClasesFrm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    Widgets::followActivation(this, [this] { FormActivate(); });
-}
-
-void TClasesFrm::FormActivate()
-{
-    mainDM().LogItem = LogItems::Classes;
-}
+// --- closing -------------------------------------------------------------------------------------
 
 void TClasesFrm::closeEvent(QCloseEvent* event)
 {
@@ -191,7 +177,6 @@ QString TClasesFrm::currentKey() const
 
 void TClasesFrm::InsertBitBtnClick()
 {
-    mainDM().LogItem = LogItems::Classes;
     if (!master().isActive() || master().isEditing())
         return;
     if (master().insert())
@@ -200,7 +185,6 @@ void TClasesFrm::InsertBitBtnClick()
 
 void TClasesFrm::EditBitBtnClick()
 {
-    mainDM().LogItem = LogItems::Classes;
     if (master().state() != TDataSet::State::Browse || currentKey().isEmpty())
         return;
     if (master().edit())
@@ -209,7 +193,6 @@ void TClasesFrm::EditBitBtnClick()
 
 void TClasesFrm::DelBitBtnClick()
 {
-    mainDM().LogItem = LogItems::Classes;
     if (master().state() != TDataSet::State::Browse || currentKey().isEmpty())
         return;
     master().remove();
@@ -219,7 +202,6 @@ bool TClasesFrm::DataSetPost1Execute()
 {
     if (!master().isEditing())
         return false;
-    mainDM().LogItem = LogItems::Classes;
     // A cell still being typed belongs to the class: leaving the cell commits it.
     const QWidget* focused = QApplication::focusWidget();
     if (focused && focused != m_grid && m_grid->isAncestorOf(focused))

@@ -29,8 +29,8 @@ public:
     TMainDM& mainDM() const { return m_context.mainDM; }
     TDataSet& master() const;
 
-    /// Opens the classes empty unless another window opened them, and activates the window;
-    /// called once right after construction.
+    /// Opens the classes empty unless another window opened them; called once right after
+    /// construction.
     void start();
 
     void FindBitBtnClick();
@@ -41,14 +41,12 @@ public:
     bool DataSetPost1Execute();
     void CancelBitBtnClick();
     void BPntBitBtnClick(); ///< class list
-    void FormActivate();
     void FormClose();
 
     /// The number of the current class, empty when there is none.
     QString currentKey() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -7,7 +7,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "data/LogItems.h"
 #include "data/Privileges.h"
 #include "data/TMainDM.h"
 #include "widgets/Buttons.h"
@@ -84,7 +83,6 @@ bool TRateFrm::hasRight() const
 
 void TRateFrm::FormCreate()
 {
-    m_dm.LogItem = LogItems::Rates;
     // Rates follow the document rule: the master-data characters 8 to F grant nothing here.
     const QChar c = m_dm.PrivAt(Privileges::ExchangeRates);
     const bool insert = QStringLiteral("1357").contains(c);
@@ -106,8 +104,6 @@ void TRateFrm::showEvent(QShowEvent* event)
 
 void TRateFrm::FormActivate()
 {
-    // Other windows set their own name meanwhile; changes made here are logged as rates.
-    m_dm.LogItem = LogItems::Rates;
     TDataSet& rates = m_dm.RateDS;
     rates.close();
     rates.setReadOnly(!hasRight());

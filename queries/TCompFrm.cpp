@@ -12,13 +12,11 @@
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
-#include "widgets/MdiActivation.h"
 #include "widgets/TEnglishDate.h"
 #include "widgets/TStatusStrip.h"
 
 namespace {
 
-const QString LogItemName = QStringLiteral("對帳作業");
 const QString NothingFound = QStringLiteral("查無資料，請重新查詢");
 
 /// Partner numbers are kept in upper case: the letters typed become capitals.
@@ -46,11 +44,6 @@ TCompFrm::TCompFrm(const TWindowContext& context, QWidget* parent)
 }
 
 TCompFrm::~TCompFrm() = default;
-
-void TCompFrm::start()
-{
-    FormActivate();
-}
 
 // --- layout ----------------------------------------------------------------------------------
 
@@ -104,18 +97,7 @@ void TCompFrm::FormCreate()
     root->addWidget(m_statusStrip);
 }
 
-// --- activation and closing --------------------------------------------------------------------
-
-void TCompFrm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    Widgets::followActivation(this, [this] { FormActivate(); });
-}
-
-void TCompFrm::FormActivate()
-{
-    mainDM().LogItem = LogItemName;
-}
+// --- closing -------------------------------------------------------------------------------------
 
 void TCompFrm::closeEvent(QCloseEvent* event)
 {

@@ -33,20 +33,16 @@ public:
     TDataSet& CompDS() { return m_comp; }
     TDataSet& CompORIDS() { return m_compOri; }
 
-    void start();
-
     // --- operations, bound to the controls of the same names ----------------------------------
     /// The selection of the fields: the statement's row count, -1 when refused.
     int FindData();
     void PrintBitBtnClick();
     void ClearBitBtnClick();
 
-    virtual void FormActivate();
     virtual void FormClose();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();

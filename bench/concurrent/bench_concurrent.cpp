@@ -228,8 +228,6 @@ int runOurs(TMainDM& dm, Client& client, const Options& o, QTextStream& out)
 {
     Bench::Refusals messages;
     TDialogs::setSink(&messages);
-    dm.DocKind = ShipmentKind;
-    dm.LogItem = LogItems::Shipments;
     TDataSet& head = dm.ExportDS;
     TDataSet& lines = dm.ExportDDS;
     TDataSet& totals = dm.ExportTDS;
@@ -542,7 +540,6 @@ bool stockUp(const Bench::Target& target, const Options& o, const QList<Book>& p
     for (const QString& branch : o.branches) {
         TMainDM dm(nullptr, QStringLiteral("StockUp") + branch);
         Bench::login(dm, target, branch);
-        dm.LogItem = LogItems::StockAdjustment;
         TDataSet& adj = dm.BRStockDS;
         if (!adj.open()) {
             out << "ERROR stock adjustments: " << adj.lastError().text() << Qt::endl;

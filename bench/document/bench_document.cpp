@@ -300,8 +300,6 @@ bool benchSave(TMainDM& dm, const Bench::Target& target, int runs, bool anew, QT
     };
 
     // Ours: the window's datasets with their rules, the lines shown in a grid.
-    dm.DocKind = ShipmentKind;
-    dm.LogItem = LogItems::Shipments;
     TDataSet& head = dm.ExportDS;
     TDataSet& lines = dm.ExportDDS;
     TDataSet& totals = dm.ExportTDS;
@@ -355,7 +353,6 @@ bool benchSave(TMainDM& dm, const Bench::Target& target, int runs, bool anew, QT
         for (int r = 0; r < lines.recordCount(); ++r) {
             if (!lines.moveTo(r))
                 return false;
-            dm.LineBookChanged = true;
             const QList<double> one = Bench::timeRuns(
                 1,
                 [&] {

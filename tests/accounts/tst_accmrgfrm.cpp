@@ -133,7 +133,6 @@ void TestAccMrgFrm::ordinaryUserSeesOnlyThePasswordPage()
     QCOMPARE(win.pages->currentWidget(), win.child(QStringLiteral("PasswordPage")));
     QCOMPARE(win.child<QLabel>(QStringLiteral("LoginCodeLabel"))->text(), QStringLiteral("TESTER"));
     QVERIFY(!env.dm->UserDS.isActive());
-    QCOMPARE(env.dm->LogItem, QStringLiteral("帳號管理作業"));
 
     // Cancel closes the window for ordinary staff, and only clears the fields for managers.
     win.click(QStringLiteral("PassCancelBtn"));
@@ -461,7 +460,6 @@ void TestAccMrgFrm::ownPasswordChange()
                         "COALESCE(OPRemark,'') FROM LogRec")
                  .toString(),
              QStringLiteral("修改密碼//"));
-    QCOMPARE(env.dm->LogItem, QStringLiteral("修改密碼"));
     QCOMPARE(loginAs(env, "TESTER", "new1"), TLogin::Outcome::Success);
 
     // An empty pair is an empty password.

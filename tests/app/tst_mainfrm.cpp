@@ -21,17 +21,15 @@ QStringList g_log;
 /// A shared dataset whose state the probes log when they close.
 TDataSet* g_watched = nullptr;
 
-/// A working window that remembers the privilege position it read when it was created and
-/// logs its own close handling.
+/// A working window that logs its own close handling.
 class ProbeWindow : public QWidget
 {
 public:
-    ProbeWindow(const QString& name, short privIndex) : readPrivIndex(privIndex)
+    explicit ProbeWindow(const QString& name)
     {
         setObjectName(name);
         setWindowTitle(name);
     }
-    short readPrivIndex;
 
 protected:
     void closeEvent(QCloseEvent* e) override
@@ -57,10 +55,10 @@ protected:
 
 TWindowRegistry::Factory probe(const QString& name, int* created = nullptr)
 {
-    return [name, created](const TWindowContext& context, QWidget*) -> QWidget* {
+    return [name, created](const TWindowContext&, QWidget*) -> QWidget* {
         if (created)
             ++*created;
-        return new ProbeWindow(name, context.mainDM.PrivIndex);
+        return new ProbeWindow(name);
     };
 }
 
@@ -86,7 +84,7 @@ private slots:
     void aboutShowsVersionAndWindowHasProgramIcon();
     void loginAppliesToMenuAndCaption_data();
     void loginAppliesToMenuAndCaption();
-    void childIsReusedAndReadsPrivIndexOnce();
+    void childIsReused();
     void ownSizeChildIsNotMaximised();
     void failedCreationIsNotRegistered();
     void missingWindowShowsTheMessage();
@@ -182,7 +180,7 @@ void TestMainFrm::loginAppliesToMenuAndCaption()
     }
 }
 
-void TestMainFrm::childIsReusedAndReadsPrivIndexOnce()
+void TestMainFrm::childIsReused()
 {
     MessageRecorder recorder;
     TMainDM dm;
@@ -199,17 +197,15 @@ void TestMainFrm::childIsReusedAndReadsPrivIndexOnce()
     QCOMPARE(created, 1);
     QCOMPARE(frm.mdiArea()->subWindowList().size(), 1);
     QVERIFY(frm.mdiArea()->activeSubWindow()->isMaximized());
-    QCOMPARE(static_cast<ProbeWindow*>(frm.openedWindow("CustomerItem"))->readPrivIndex, short(1));
 
+    // Back to the receipts through the menu: the window open already comes forward.
     frm.menuItem("ImportItem")->trigger();
     frm.menuItem("ExportItem")->trigger();
-    QCOMPARE(dm.PrivIndex, short(10));
-    // Back to the receipts through the menu: PrivIndex is stored again, the window keeps what it read.
+    QWidget* receipts = frm.openedWindow("ImportItem");
     frm.menuItem("ImportItem")->trigger();
-    QCOMPARE(dm.PrivIndex, short(9));
-    QCOMPARE(static_cast<ProbeWindow*>(frm.openedWindow("ImportItem"))->readPrivIndex, short(9));
-    QCOMPARE(static_cast<ProbeWindow*>(frm.openedWindow("ExportItem"))->readPrivIndex, short(10));
-    QCOMPARE(frm.mdiArea()->activeSubWindow()->widget(), frm.openedWindow("ImportItem"));
+    QCOMPARE(frm.openedWindow("ImportItem"), receipts);
+    QCOMPARE(frm.mdiArea()->subWindowList().size(), 3);
+    QCOMPARE(frm.mdiArea()->activeSubWindow()->widget(), receipts);
     QVERIFY(recorder.messages().isEmpty());
 }
 
@@ -237,10 +233,10 @@ void TestMainFrm::failedCreationIsNotRegistered()
     TMainDM dm;
     int calls = 0;
     TWindowRegistry registry;
-    registry.add("VendorItem", [&calls](const TWindowContext& context, QWidget*) -> QWidget* {
+    registry.add("VendorItem", [&calls](const TWindowContext&, QWidget*) -> QWidget* {
         if (++calls == 1)
             throw std::runtime_error("out of handles");
-        return new ProbeWindow("suppliers", context.mainDM.PrivIndex);
+        return new ProbeWindow("suppliers");
     });
     TMainFrm frm(dm, registry);
     frm.show();

@@ -125,8 +125,6 @@ void TestBookFrm::registered()
     frm.OpenItem(QStringLiteral("BookItem"));
     auto* w = frm.findChild<TBookFrm*>();
     QVERIFY(w);
-    QCOMPARE(env.dm->PrivIndex, 2);
-    QCOMPARE(env.dm->LogItem, QStringLiteral("書籍檔管理作業"));
     w->findChild<QLineEdit*>(QStringLiteral("FindBookNoEdit"))->setText(QStringLiteral("QH0101"));
     w->FindBitBtnClick();
     // 科別 and 供應商 open their windows on the book's subject and supplier.

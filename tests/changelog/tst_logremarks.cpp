@@ -98,7 +98,6 @@ struct Env : DemoEnv
 
     void books(MessageRecorder& messages, const MasterEntry& entry)
     {
-        dm->PrivIndex = 2;
         TBookFrm w(context());
         w.start();
         w.show();
@@ -106,7 +105,6 @@ struct Env : DemoEnv
     }
     void customers(MessageRecorder& messages, const MasterEntry& entry)
     {
-        dm->PrivIndex = 1;
         TCustomerFrm w(context());
         w.start();
         enterMaster(w, messages, QStringLiteral("CustNameEdit"), entry);

@@ -69,8 +69,6 @@ struct Env : DemoEnv
         const DocKindDef* k = Schema::docKind(kind);
         header = dm->DataSetByName(k->headerDataSet);
         lines = dm->DataSetByName(k->detailDataSet);
-        dm->LogItem = k->logItem;
-        dm->DocKind = kind;
         if (completed) {
             header->setSql(QStringLiteral("select * from %1\r\nwhere SArea=:SArea").arg(k->header));
             header->setParam(QStringLiteral("SArea"), area);

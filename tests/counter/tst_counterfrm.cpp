@@ -112,7 +112,6 @@ void TestCounterFrm::noDocumentToday()
 {
     CounterWindow w;
     w.show();
-    QCOMPARE(w.dm().LogItem, QStringLiteral("櫃台作業"));
     QCOMPARE(w.dm().DocKind, 12);
     QVERIFY(w.dm().CounterMDS.isEmpty());
     QCOMPARE(w.child<TDBEditNew>("PNo")->text(), QString());

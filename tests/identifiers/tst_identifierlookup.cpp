@@ -20,7 +20,6 @@ struct Env : DemoEnv
 {
     explicit Env(Backend backend) : DemoEnv(backend)
     {
-        dm->LogItem = QStringLiteral("書籍檔管理作業");
         TDataSet& books = dm->BookDS;
         books.setSql(QStringLiteral("select * from BOOK where 0=1"));
         books.open();
@@ -135,7 +134,6 @@ void TestIdentifierLookup::scanLookUp()
     MessageRecorder messages;
 
     // A shipment line finds the book by the scan.
-    dm.DocKind = 3;
     QVERIFY(dm.ExportDS.open());
     QVERIFY(dm.ExportDS.append());
     QVERIFY(dm.ExportDS.fieldByName(QStringLiteral("CustNo")).setValue(QStringLiteral("A0003")));
@@ -156,7 +154,6 @@ void TestIdentifierLookup::scanLookUp()
 
     // So does the counter's entry buffer, which keeps the book's own bar code beside the number.
     messages.clear();
-    dm.DocKind = 12;
     QVERIFY(dm.CTempDS.open());
     QVERIFY(dm.CTempDS.append());
     QCOMPARE(dm.CTempDS.fieldByName(QStringLiteral("BarCode")).setEditText(scanned), found);

@@ -55,8 +55,7 @@ struct Env : DemoEnv
     bool openDocument(int kind, TDataSet& header, TDataSet& lines, const QString& partnerField,
                       const QString& partner, bool foreign)
     {
-        dm->DocKind = kind;
-        dm->LogItem = QStringLiteral("測試單");
+        dm->DocKind = kind; // the window of the kind activated
         if (!header.isActive() && !header.open())
             return false;
         if (!header.append() || !header.fieldByName(partnerField).setValue(partner) ||
@@ -334,7 +333,6 @@ void TestLineEntry::barCodeEntry()
 
     // The counter's scratch lines keep their own copy of the book, whichever was typed.
     messages.clear();
-    dm.DocKind = 12;
     dm.CounterForeign = false;
     QVERIFY(dm.CustDS.isActive());
     QVERIFY(dm.CTempDS.open());

@@ -545,7 +545,6 @@ void TestBasicSouFrm::closingClosesTheDatasets()
     CustomerWindow w;
     QVERIFY(w.find("A0001"));
     QVERIFY(w.env.dm->SubCompDS.isActive());
-    QCOMPARE(w.env.dm->LogItem, QStringLiteral("客戶檔管理作業"));
     w.frm->close();
     QVERIFY(!w.customers().isActive());
     QVERIFY(!w.env.dm->SubCompDS.isActive());

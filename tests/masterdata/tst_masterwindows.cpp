@@ -42,13 +42,10 @@ void TestMasterWindows::openedFromTheMenu()
     // Privilege "0" for customers: no edit buttons.
     for (const char* b : {"InsertBitBtn", "EditBitBtn", "PostBitBtn", "CancelBitBtn", "DelBitBtn"})
         QVERIFY2(customers->findChild<QWidget*>(b)->isHidden(), b);
-    QCOMPARE(env.dm->LogItem, QStringLiteral("客戶檔管理作業"));
 
     frm.OpenItem("VendorItem");
-    env.dm->LogItem = "其他視窗";
     frm.OpenItem("CustomerItem");
     QCOMPARE(frm.openedWindow("CustomerItem"), customers);
-    QCOMPARE(env.dm->LogItem, QStringLiteral("客戶檔管理作業"));
 
     QVERIFY(env.dm->CustomerDS.isActive());
     QPointer<QWidget> guard(customers);

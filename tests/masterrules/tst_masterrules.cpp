@@ -119,7 +119,6 @@ void TestMasterRules::classRights()
     Env env(Backend::Sqlite, privWith(5, right));
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
-    dm.LogItem = QStringLiteral("科目分類");
     dm.ClasesDS.setReadOnly(false); // the rights under test, not the window's read-only switch
     QVERIFY(env.openWhere(dm.ClasesDS, QStringLiteral("select * from Clases where ClsNo='LIT'")));
 
@@ -157,7 +156,6 @@ void TestMasterRules::classSaveChecks()
     Env env(backend);
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
-    dm.LogItem = QStringLiteral("科目分類");
     dm.ClasesDS.setReadOnly(false);
     QVERIFY(env.openWhere(dm.ClasesDS, QStringLiteral("select * from Clases where ClsNo='LIT'")));
     const int logs = env.logCount();
@@ -216,7 +214,6 @@ void TestMasterRules::rateRights()
     Env env(Backend::Sqlite, privWith(15, right));
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
-    dm.LogItem = QStringLiteral("匯率");
     dm.RateDS.setReadOnly(false); // as the exchange-rate window opens it
     QVERIFY(dm.RateDS.open());
     QVERIFY(dm.RateDS.locate({QStringLiteral("ORI_CR")}, {QStringLiteral("DM")}));
@@ -253,7 +250,6 @@ void TestMasterRules::stockAdjustment()
     Env env(backend);
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
-    dm.LogItem = QStringLiteral("庫存調整");
     env.exec(QStringLiteral("UPDATE Book SET StockC0=12 WHERE BookNo='HY0002'"));
     const auto stock = [&] {
         return env.scalar(QStringLiteral("SELECT StockC0 FROM Book WHERE BookNo='HY0002'")).toInt();
@@ -318,7 +314,6 @@ void TestMasterRules::customerDelete()
     Env env(backend);
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
-    dm.LogItem = QStringLiteral("客戶");
     env.exec(QStringLiteral("INSERT INTO Customer (CustNo, CustName) VALUES ('Z0001', '新客戶')"));
     env.exec(QStringLiteral("INSERT INTO CustClsNo (CustNo, ClsNo) VALUES ('Z0001', 'LIT')"));
     env.exec(QStringLiteral("INSERT INTO CustClsNo (CustNo, ClsNo) VALUES ('Z0001', 'CHI')"));
@@ -405,7 +400,6 @@ void TestMasterRules::refusedSaveNamesFieldAndValue()
     Env env(backend);
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
-    dm.LogItem = QStringLiteral("測試");
     TDataSet& ds = *dm.DataSetByName(dataSet);
     const QString table = ds.table();
     const int rows = env.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
@@ -434,8 +428,13 @@ void TestMasterRules::failedLogWriteShowsItsCode()
     Env env(backend);
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
-    // Longer than the log's item column: the log record is refused, and the save with it.
-    dm.LogItem = QString(61, u'X');
+    // A user name longer than the log's column: the log record is refused, and the save with it.
+    UserAccount user;
+    user.code = QStringLiteral("TESTER");
+    user.name = QString(13, u'名');
+    user.area = QStringLiteral("C0");
+    user.priv = DemoEnv::AdminPriv;
+    dm.SetLogin(user);
     const int logs = env.logCount();
     QVERIFY(env.openWhere(dm.CustomerDS, QStringLiteral("select * from Customer where CustNo='A0002'")));
     QVERIFY(dm.CustomerDS.edit());

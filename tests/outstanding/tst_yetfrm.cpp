@@ -291,7 +291,6 @@ void TestYetFrm::searchMessages()
     for (int r = 0; r < w.list().recordCount(); ++r)
         left[w.list().value(r, "BookNo").toString()] = w.list().value(r, "SurQty").toInt();
     QCOMPARE(left, (QMap<QString, int>{{"HY0001", 6}, {"QH0101", 5}}));
-    QCOMPARE(w.env.dm->LogItem, QStringLiteral("已訂未出作業"));
 }
 
 void TestYetFrm::conversionHidden_data()
@@ -373,7 +372,6 @@ void TestYetFrm::jumpSortPrint()
         YetWindow<TYetImpFrm> w(Backend::Sqlite,
                                 YetWindow<TYetImpFrm>::priv(2, allowed ? 'F' : 'N'));
         w.show();
-        QCOMPARE(w.env.dm->LogItem, QStringLiteral("已購未進作業"));
         write(w.env, Backend::Sqlite, 2, 901, "V003",
               {{"BC0302", 620, 4, 0.8}, {"BC0301", 560, 2, 0.6}}, {}, "C0", ListDay);
         w.searchDay(ListDay);

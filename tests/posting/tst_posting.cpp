@@ -157,15 +157,17 @@ void TestPosting::newHeadersAreNumberedAndLogged()
     Env env(backend);
     MessageRecorder messages;
     TDataSet& ds = *env.dm->DataSetByName(dataSet);
-    env.dm->LogItem = QStringLiteral("單據");
+    const DocKindDef* kind = Schema::docKindOfDataSet(dataSet);
+    // Another document window was activated last: the save still logs under its own kind.
+    env.dm->DocKind = kind->kind == 1 ? 7 : 1;
     const int logs = env.logCount();
     const int first = env.newHeader(ds, partnerField, partner);
     QVERIFY2(first > 0, qPrintable(messages.texts().join('|') + ds.lastError().text()));
     QCOMPARE(ds.state(), TDataSet::State::Browse);
     QCOMPARE(env.logCount(), logs + 1);
     const QString remark = QStringLiteral("C0/%1/%2").arg(first).arg(partner) + (stock ? QStringLiteral("/修改庫存") : QString());
-    QCOMPARE(env.lastLog(), QStringList({QStringLiteral("單據"), QStringLiteral("新增"), remark, QStringLiteral("TESTER")}));
-    QCOMPARE(env.dm->CompleteChanged, stock);
+    QCOMPARE(env.lastLog(), QStringList({kind->logItem, QStringLiteral("新增"), remark,
+                                         QStringLiteral("TESTER")}));
     const int second = env.newHeader(ds, partnerField, partner);
     QCOMPARE(second, first + 1);
     QVERIFY(!env.dm->MainADOCon.inTransaction());
@@ -175,8 +177,10 @@ void TestPosting::newHeadersAreNumberedAndLogged()
     QVERIFY(ds.edit());
     QVERIFY(ds.fieldByName(QStringLiteral("Remark")).setValue(QStringLiteral("備註")));
     QVERIFY(ds.post());
-    QCOMPARE(env.lastLog().at(1), QStringLiteral("更新"));
-    QCOMPARE(env.dm->CompleteChanged, false);
+    // The completion stayed as it was: the completion rule left the stock alone.
+    QCOMPARE(env.lastLog(), QStringList({kind->logItem, QStringLiteral("更新"),
+                                         QStringLiteral("C0/%1/%2").arg(second).arg(partner),
+                                         QStringLiteral("TESTER")}));
     const int afterUpdate = env.logCount();
     QVERIFY(ds.edit());
     QVERIFY(ds.post());
@@ -189,7 +193,6 @@ void TestPosting::newReceiptRunsStockRulesOnce()
     Env env(backend);
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
-    dm.LogItem = QStringLiteral("進貨單");
     const int pno = env.newHeader(dm.ImportDS, QStringLiteral("VNo"), QStringLiteral("V001"));
     QVERIFY(pno > 0);
     QVERIFY(env.lastLog().at(2).endsWith(QStringLiteral("/修改庫存")));
@@ -198,12 +201,17 @@ void TestPosting::newReceiptRunsStockRulesOnce()
     QCOMPARE(env.scalar(QStringLiteral("SELECT COUNT(*) FROM StockPost WHERE SArea='C0' AND DocKind=4 AND PNo=?"), {pno}).toInt(), 0);
 
     const int before = env.stock(QStringLiteral("HY0002"));
+    // What the line check finds of each line's save: a new line, then only its quantity changed.
+    QList<bool> bookChanged;
+    TDataSet::chain(dm.LineCheck, [&](TDataSet& line) { bookChanged << dm.LineBookChanged(line); });
     QVERIFY(env.addLine(dm.ImportDDS, QStringLiteral("HY0002"), 7));
     QCOMPARE(dm.ImportDDS.fieldByName(QStringLiteral("BookName")).asString(), QStringLiteral("台灣海岸地理圖鑑"));
     QVERIFY(dm.ImportDDS.fieldByName(QStringLiteral("PDNo")).asInteger() > 0);
-    QVERIFY(dm.LineBookChanged);
+    QVERIFY(dm.ImportDDS.edit() && dm.ImportDDS.fieldByName(QStringLiteral("Qty")).setValue(8) &&
+            dm.ImportDDS.post());
+    QCOMPARE(bookChanged, (QList<bool>{true, false}));
     QVERIFY(env.complete(dm.ImportDS, true));
-    QCOMPARE(env.stock(QStringLiteral("HY0002")), before + 7);
+    QCOMPARE(env.stock(QStringLiteral("HY0002")), before + 8);
     QCOMPARE(env.scalar(QStringLiteral("SELECT In_Date FROM Book WHERE BookNo='HY0002'")).toString().left(10),
              QStringLiteral("2024-06-03"));
     QVERIFY(problems(messages).isEmpty());
@@ -215,7 +223,6 @@ void TestPosting::savedLineShowsItsBook()
     Env env(backend);
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
-    dm.LogItem = QStringLiteral("出貨單");
     QVERIFY(env.newHeader(dm.ExportDS, QStringLiteral("CustNo"), QStringLiteral("A0001")) > 0);
     const auto shows = [&](const QString& book) {
         TDataSet& lines = dm.ExportDDS;
@@ -278,7 +285,7 @@ void TestPosting::completeAndUndo()
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
     TDataSet& header = *dm.DataSetByName(k->headerDataSet);
-    dm.LogItem = k->logItem;
+    dm.DocKind = 1; // the quotation window activated last: the document's own kind posts
     const int pno = env.newHeader(header, k->partner, partner);
     QVERIFY(pno > 0);
     if (const TField* charge = header.findField(QStringLiteral("FCharge")))
@@ -294,6 +301,9 @@ void TestPosting::completeAndUndo()
     QVERIFY(header.edit() && header.fieldByName(QStringLiteral("Remark")).setValue(QStringLiteral("x")) &&
             header.post());
     QCOMPARE(env.stock(QStringLiteral("HY0001"), area), before + 2 * k->stockSign);
+    QCOMPARE(env.lastLog().mid(0, 3),
+             QStringList({k->logItem, QStringLiteral("更新"),
+                          QStringLiteral("%1/%2/%3").arg(area).arg(pno).arg(partner)}));
 
     messages.answer({false});
     dm.UndoComplete(header);
@@ -321,7 +331,6 @@ void TestPosting::failingUpdateStockLeavesNothing()
     Env env(backend);
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
-    dm.LogItem = QStringLiteral("出貨單");
     const int pno = env.newHeader(dm.ExportDS, QStringLiteral("CustNo"), QStringLiteral("A0001"));
     QVERIFY(pno > 0);
     QVERIFY(env.addLine(dm.ExportDDS, QStringLiteral("HY0001"), 2));
@@ -370,7 +379,6 @@ void TestPosting::documentDelete()
     Env env(backend);
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
-    dm.LogItem = QStringLiteral("出貨單");
     const int done = env.newHeader(dm.ExportDS, QStringLiteral("CustNo"), QStringLiteral("A0001"));
     QVERIFY(env.complete(dm.ExportDS, true));
     const int open = env.newHeader(dm.ExportDS, QStringLiteral("CustNo"), QStringLiteral("A0002"));
@@ -390,7 +398,7 @@ void TestPosting::documentDelete()
     QVERIFY(dm.ExportDS.locate({QStringLiteral("PNo")}, {open}));
     messages.answer({false});
     QVERIFY(!dm.ExportDS.remove());
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("確定刪除出貨單及相關資料？")});
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("確定刪除出貨作業及相關資料？")});
     QVERIFY(exists(open));
     QCOMPARE(env.logCount(), logs);
 
@@ -399,7 +407,9 @@ void TestPosting::documentDelete()
     QVERIFY(!exists(open));
     QCOMPARE(env.scalar(QStringLiteral("SELECT COUNT(*) FROM ExpDetail WHERE SArea='C0' AND PNo=?"), {open}).toInt(), 0);
     QCOMPARE(env.logCount(), logs + 1);
-    QCOMPARE(env.lastLog().mid(1, 2), QStringList({QStringLiteral("刪除"), QStringLiteral("C0/%1").arg(open)}));
+    QCOMPARE(env.lastLog().mid(0, 3),
+             QStringList({QStringLiteral("出貨作業"), QStringLiteral("刪除"),
+                          QStringLiteral("C0/%1").arg(open)}));
     QVERIFY(!dm.ExportDS.locate({QStringLiteral("PNo")}, {open})); // re-read from the database
     QVERIFY(!dm.MainADOCon.inTransaction());
 }
@@ -660,7 +670,6 @@ void TestPosting::twoBranchesCompleteAtOnce()
     const auto completeAt = [&env](QString area, QString dataSet, bool* done) {
         auto dm = env.login(QStringLiteral("Workstation") + area, area, AdminPriv);
         TDataSet& header = *dm->DataSetByName(dataSet);
-        dm->LogItem = QStringLiteral("並行");
         *done = header.open() && header.locate({QStringLiteral("PNo")}, {900}) && header.edit() &&
                 header.fieldByName(QStringLiteral("EComplete")).setValue(true) && header.post() &&
                 !dm->MainADOCon.inTransaction();
@@ -829,7 +838,6 @@ void TestPosting::counterDateIsUnique()
     Env env(backend);
     MessageRecorder messages;
     TMainDM& dm = *env.dm;
-    dm.LogItem = QStringLiteral("門市銷售");
     QVERIFY(dm.CounterMDS.open());
     const auto addDay = [&] {
         return dm.CounterMDS.append() && dm.CounterMDS.fieldByName(QStringLiteral("EDate")).setValue(QDateTime(QDate(2024, 7, 1), QTime(0, 0)))

@@ -274,7 +274,6 @@ void TestForeignPurchaseOrder::agentFromTheSharedDataSet()
             adding ? QStringLiteral("Skyline Cargo") : QStringLiteral("Harbour Express Ltd.");
         QCOMPARE(agents.fieldByName("FNo").asString(), number);
         QCOMPARE(agents.fieldByName("FName").asString(), name);
-        dm.LogItem = QStringLiteral("船務商資料");
         QVERIFY(agents.post());
         QCOMPARE(env.scalar("SELECT FName FROM Forwarder WHERE FNo=?", {number}).toString(), name);
     }

@@ -97,7 +97,6 @@ void TestRateFrm::buttonsFollowPosition15()
     QCOMPARE(win.button("DeleteBtn")->isVisible(), visible.contains('D'));
     QCOMPARE(win.button("SaveBtn")->isVisible(), visible.contains('S'));
     QCOMPARE(win.button("CancelBtn")->isVisible(), visible.contains('S'));
-    QCOMPARE(env.dm->LogItem, QStringLiteral("匯率管理作業"));
 }
 
 void TestRateFrm::withoutRightsTypingChangesNothing()

@@ -186,7 +186,6 @@ void TestCompFrm::window()
 {
     Statements w(Backend::Sqlite);
     QCOMPARE(w.frm->windowTitle(), QStringLiteral("對帳報表作業"));
-    QCOMPARE(w.env.dm->LogItem, QStringLiteral("對帳作業"));
     auto* kinds = w.child<QComboBox>("ComboBox1");
     QStringList captions;
     for (int i = 0; i < kinds->count(); ++i)

@@ -45,7 +45,6 @@ struct LargeCatalogue
                 qFatal("%s", qPrintable(q.lastError().text()));
         }
         env.check->commit();
-        env.dm->PrivIndex = 2;
         reports = std::make_unique<TReportDM>(*env.dm, desktop);
         TWindowContext context{*env.dm, reports.get(), [](const QString&) {}};
         w = std::make_unique<TBookFrm>(context);

@@ -74,7 +74,6 @@ void TestBRStockFrm::adjustThenCorrectReason()
     w.env.exec("UPDATE Book SET StockC0 = 10 WHERE BookNo = 'HY0002'");
     w.show();
     QCOMPARE(w.env.dm->DocKind, 0);
-    QCOMPARE(w.env.dm->LogItem, QStringLiteral("調整庫存作業"));
     QVERIFY(!w.frm->findChild<QPushButton*>("DelBitBtn"));
 
     w.click("InsertBitBtn");

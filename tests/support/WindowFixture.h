@@ -61,8 +61,6 @@ template <typename T> struct WindowFixture
         TWindowContext context{*env.dm, reports.get(),
                                [this](const QString& item) { opened << item; }};
         frm = std::make_unique<T>(context);
-        if constexpr (requires { frm->settings().module; })
-            env.dm->PrivIndex = static_cast<short>(frm->settings().module);
         if constexpr (requires { frm->start(); })
             frm->start();
     }

@@ -184,8 +184,6 @@ void TestJump::editedTargetKeepsItsEdit()
              QStringLiteral("未存的名稱"));
 
     // A quotation whose header is only browsed but whose new line is being typed.
-    dm.DocKind = 1;
-    dm.LogItem = QStringLiteral("估價作業");
     QVERIFY(dm.QuoteDS.open());
     QVERIFY(!dm.QuoteDS.isEmpty());
     const QVariant shown = dm.QuoteDS.fieldByName(QStringLiteral("PNo")).value();

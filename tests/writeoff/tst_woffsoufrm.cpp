@@ -147,7 +147,6 @@ void TestWOffSouFrm::opensOnBranchOpenWriteOffs()
     w.frm->start();
     QCOMPARE(w.listed(), QStringList{"V101/1001"});
     QCOMPARE(w.env.dm->DocKind, 8);
-    QCOMPARE(w.env.dm->LogItem, QStringLiteral("進貨沖銷帳作業"));
     QCOMPARE(w.child<QTabWidget>("PageControl1")->currentWidget()->objectName(),
              QStringLiteral("BasicTabSheet"));
     QCOMPARE(w.child<TDBEditNew>("PartyName")->text(), QStringLiteral("Harbor Academic Press"));
