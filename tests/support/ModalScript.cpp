@@ -233,11 +233,11 @@ ModalScript::ModalScript(ModalScript&& other) noexcept = default;
 
 ModalScript::~ModalScript()
 {
-    if (m_watch)
-        verify();
+    verify();
 }
 
 void ModalScript::verify()
 {
-    m_watch->verify();
+    if (m_watch) // not moved from
+        m_watch->verify();
 }
