@@ -6,14 +6,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 #include <QtTest>
 
 #include "app/TMainFrm.h"
 #include "data/TMainDM.h"
 #include "data/dataset/TDataSet.h"
-#include "../support/MessageRecorder.h"
-#include "../support/TestDb.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/TestDb.h"
 
 namespace {
 
@@ -37,19 +37,6 @@ protected:
         g_log << QStringLiteral("close ") + objectName()
                      + (g_watched && g_watched->isActive() ? QStringLiteral(" (rates open)") : QString());
         QWidget::closeEvent(e);
-    }
-};
-
-class ProbeDialog : public QDialog
-{
-public:
-    explicit ProbeDialog(QWidget* parent) : QDialog(parent) {}
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QDialog::showEvent(e);
-        QTimer::singleShot(0, this, &QDialog::accept);
     }
 };
 
@@ -270,17 +257,19 @@ void TestMainFrm::modalDialogs()
     TWindowRegistry registry;
     registry.add("RateItem", [&rates](const TWindowContext&, QWidget* parent) {
         ++rates;
-        return new ProbeDialog(parent);
+        return new QDialog(parent);
     });
     registry.add("AccMrgItem", [&accounts](const TWindowContext&, QWidget* parent) {
         ++accounts;
-        return new ProbeDialog(parent);
+        return new QDialog(parent);
     });
     TMainFrm frm(dm, registry);
     frm.show();
     for (int i = 0; i < 2; ++i) {
-        frm.menuItem("RateItem")->trigger();
-        frm.menuItem("AccMrgItem")->trigger();
+        for (const char* item : {"RateItem", "AccMrgItem"}) {
+            auto accepted = ModalScript::when<QDialog>([](QDialog* d) { d->accept(); });
+            frm.menuItem(QString::fromLatin1(item))->trigger();
+        }
     }
     QCOMPARE(rates, 1);    // created once, kept hidden and reused
     QCOMPARE(accounts, 2); // made anew each time

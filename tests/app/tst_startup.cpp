@@ -9,11 +9,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "../support/MessageRecorder.h"
-#include "../support/TestDb.h"
 #include "admin/TUserFrm.h"
 #include "app/TMainFrm.h"
 #include "app/TStartup.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/TestDb.h"
 #include "widgets/TMessageBoxSink.h"
 
 namespace {
@@ -25,20 +26,6 @@ TMainFrm* mainWindow()
             return frm;
     }
     return nullptr;
-}
-
-/// Waits for the login window and hands it to the script.
-void whenLoginShows(std::function<void(TUserFrm*)> script)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, script] {
-        if (auto* login = qobject_cast<TUserFrm*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            script(login);
-        }
-    });
-    poll->start(20);
 }
 
 /// A caption without its keyboard mnemonic: "是(&Y)" and "&Yes" read "是" and "Yes".
@@ -84,14 +71,16 @@ void TestStartup::managerReachesMainWindow()
     bool mainExistedBeforeLogin = false;
     QString caption;
     bool fullMenu = false;
-    whenLoginShows([&](TUserFrm* login) {
+    auto loginScript = ModalScript::when<TUserFrm>([&](TUserFrm* login) {
         mainExistedBeforeLogin = mainWindow() && !mainWindow()->isVisible();
         QTest::keyClicks(login->codeEdit(), "admin");
         QTest::keyClicks(login->passwordEdit(), "admin");
         QTimer::singleShot(0, [&] {
             TMainFrm* frm = mainWindow();
-            if (!frm)
+            if (!frm) {
+                QApplication::exit(1); // no window to close would leave the program running
                 return;
+            }
             caption = frm->windowTitle();
             fullMenu = frm->menuItem("RLogItem")->isEnabled() && frm->menuItem("VoucherItem")->isVisible()
                        && frm->menuItem("ForwarderItem")->isVisible();
@@ -112,7 +101,7 @@ void TestStartup::missingIniFileReportsAndEndsOnCancel()
     QVERIFY(QDir::setCurrent(work.path()));
     MessageRecorder recorder;
     bool mainShown = false;
-    whenLoginShows([&](TUserFrm* login) {
+    auto loginScript = ModalScript::when<TUserFrm>([&](TUserFrm* login) {
         login->codeEdit()->setText("ADMIN");
         QTest::mouseClick(login->okButton(), Qt::LeftButton);
         QTest::mouseClick(login->cancelButton(), Qt::LeftButton);
@@ -143,7 +132,7 @@ void TestStartup::connectionFailureNamesTheFile()
     ini.close();
     QVERIFY(QDir::setCurrent(work.path()));
     MessageRecorder recorder;
-    whenLoginShows([](TUserFrm* login) { login->reject(); });
+    auto loginScript = ModalScript::when<TUserFrm>([](TUserFrm* login) { login->reject(); });
     QCOMPARE(RunProgram(*qApp), 0);
     const QString file = QDir::toNativeSeparators(QDir(work.path()).absoluteFilePath("absent.db"));
     QCOMPARE(recorder.texts(),
@@ -158,6 +147,7 @@ void TestStartup::qtTextsReadChinese_data()
     QTest::newRow("information") << TDialogs::Kind::Information << QStringList{"確定"};
     QTest::newRow("error") << TDialogs::Kind::Error << QStringList{"確定"};
     QTest::newRow("question") << TDialogs::Kind::Question << QStringList{"是", "否"};
+    QTest::newRow("question_cancel") << TDialogs::Kind::QuestionCancel << QStringList{"是", "否", "取消"};
     QTest::newRow("error_abort") << TDialogs::Kind::ErrorAbort << QStringList{"終止"};
 }
 
@@ -171,20 +161,15 @@ void TestStartup::qtTextsReadChinese()
     TMessageBoxSink boxes;
     TDialogs::Sink* previous = TDialogs::setSink(&boxes);
     QStringList shown;
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &shown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        for (QAbstractButton* b : box->buttons())
-            shown << plain(b->text());
-        box->buttons().constLast()->click();
-    });
-    poll->start(20);
-    TDialogs::Sink* sink = &boxes;
-    sink->show(kind, QStringLiteral("測試"));
+    {
+        auto boxScript = ModalScript::when<QMessageBox>([&shown](QMessageBox* box) {
+            for (QAbstractButton* b : box->buttons())
+                shown << plain(b->text());
+            box->buttons().constLast()->click();
+        });
+        TDialogs::Sink* sink = &boxes;
+        sink->show(kind, QStringLiteral("測試"));
+    }
     TDialogs::setSink(previous);
     shown.sort();
     buttons.sort();

@@ -1,18 +1,17 @@
-#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QtTest>
 
-#include "../support/DemoEnv.h"
-#include "../support/MessageRecorder.h"
 #include "admin/TLogFrm.h"
 #include "app/TMainFrm.h"
 #include "data/SqlDialect.h"
 #include "data/TMainDM.h"
+#include "tests/support/DemoEnv.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ModalScript.h"
 
 namespace {
 
@@ -380,12 +379,10 @@ void TestLogFrm::maintenanceMenuOpensTheDialogs()
     QStringList shown;
     QList<QWidget*> dialogs;
     for (const char* item : {"RLogItem", "AccMrgItem", "RateItem", "RateItem"}) {
-        QTimer::singleShot(0, [&] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                shown << d->windowTitle();
-                dialogs << d;
-                d->reject();
-            }
+        auto dialog = ModalScript::when<QDialog>([&](QDialog* d) {
+            shown << d->windowTitle();
+            dialogs << d;
+            d->reject();
         });
         main.OpenItem(QLatin1String(item));
     }

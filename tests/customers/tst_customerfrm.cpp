@@ -8,9 +8,11 @@
 
 #include "../masterdata/CustomerWindow.h"
 #include "data/TMainDM.h"
-#include "widgets/TSouGrid.h"
+#include "master/TCustPntFrm.h"
 #include "reports/office/WordDocument.h"
+#include "tests/support/ModalScript.h"
 #include "widgets/TDBEditNew.h"
+#include "widgets/TSouGrid.h"
 
 class TestCustomerFrm : public QObject
 {
@@ -427,20 +429,18 @@ void TestCustomerFrm::labelDialogPrintsCopies()
 {
     CustomerWindow w;
     QVERIFY(w.find("A0002"));
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        seen = dialog->windowTitle() == QStringLiteral("列印名條");
-        auto* copies = dialog->findChild<QSpinBox*>("SpinEdit1");
-        QCOMPARE(copies->value(), 1);
-        QCOMPARE(copies->maximum(), 9999);
-        copies->setValue(3);
-        dialog->findChild<QPushButton*>("OKBitBtn")->click();
-    });
-    w.click("BitBtn2");
-    QVERIFY(seen);
+    {
+        auto labels = ModalScript::when<TCustPntFrm>([](TCustPntFrm* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("列印名條"));
+            auto* copies = dialog->findChild<QSpinBox*>("SpinEdit1");
+            QVERIFY(copies);
+            QCOMPARE(copies->value(), 1);
+            QCOMPARE(copies->maximum(), 9999);
+            copies->setValue(3);
+            dialog->findChild<QPushButton*>("OKBitBtn")->click();
+        });
+        w.click("BitBtn2");
+    }
     QCOMPARE(w.desktop.opened.size(), 1);
     QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join('|')));
     // Three labels of the current customer and only of it, on two full label rows.

@@ -1,8 +1,11 @@
 // The inquiry procedures: a branch inquiry reaches the head office and the answer comes back,
 // sent again it refreshes the head office's open copy, and a refused answer changes nothing.
 
+#include <atomic>
 #include <thread>
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include "InquiryFixture.h"
@@ -235,6 +238,10 @@ void TestNetInquiry::branchesSendingAtOnce()
     QVERIFY(tx.begin());
     const auto sent = Procedures::NetInquire(first->MainADOCon, QStringLiteral("C1"), 700);
     QVERIFY2(sent, qPrintable(sent.error.text));
+    QSqlQuery pidQuery =
+        first->MainADOCon.database().exec(QStringLiteral("SELECT pg_backend_pid()"));
+    QVERIFY2(pidQuery.next(), qPrintable(pidQuery.lastError().text()));
+    const int firstPid = pidQuery.value(0).toInt();
 
     int secondNumber = 0;
     QString secondError;
@@ -251,11 +258,22 @@ void TestNetInquiry::branchesSendingAtOnce()
         }
         secondDone = true;
     });
-    QTest::qWait(300);
-    const bool waited = !secondDone;
-    QVERIFY(tx.commit());
+    // The server shows the second session waiting for a lock the first one holds.
+    bool waited = false;
+    QTest::qWaitFor(
+        [&] {
+            waited =
+                env.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                          "current_database() AND ? = ANY(pg_blocking_pids(pid))"),
+                           {firstPid})
+                    .toInt() > 0;
+            return waited || secondDone;
+        },
+        30000);
+    const bool committed = tx.commit();
     second.join();
-    QVERIFY(waited);
+    QVERIFY(committed);
+    QVERIFY2(waited, "the second branch did not wait for the first one's transaction");
     QVERIFY2(secondNumber > 0, qPrintable(secondError));
     QCOMPARE(secondNumber, sent.pno + 1);
     QCOMPARE(env.scalar(QStringLiteral("SELECT SArea FROM InquireM WHERE PNo = ?"), {secondNumber}).toString(),

@@ -1,13 +1,10 @@
-#include <functional>
-
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include "admin/TWorkspace.h"
@@ -16,24 +13,10 @@
 #include "data/Schema.h"
 #include "data/TMainDM.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestDb.h"
 
 namespace {
-
-/// Runs @p script on the next modal window of the given type once it shows.
-template <typename Window>
-void whenShown(std::function<void(Window*)> script)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, script] {
-        if (auto* w = qobject_cast<Window*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            script(w);
-        }
-    });
-    poll->start(20);
-}
 
 void click(QWidget* window, const char* button)
 {
@@ -42,11 +25,15 @@ void click(QWidget* window, const char* button)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-/// Picks @p path in the file dialog the button opens.
+/// Picks @p path in the file dialog the button opens, typed into its file name box as a user
+/// does. selectFile() would not do: it leaves a box that has the focus as it is, so the dialog
+/// found nothing chosen and stayed open whenever its focus had arrived first.
 void pickIn(QWidget* window, const char* button, const QString& path)
 {
-    whenShown<QFileDialog>([path](QFileDialog* files) {
-        files->selectFile(path);
+    auto picked = ModalScript::when<QFileDialog>([path](QFileDialog* files) {
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
         static_cast<QDialog*>(files)->accept(); // as the dialog's own button does
     });
     click(window, button);
@@ -121,7 +108,7 @@ void TestWorkspace::demoChosen()
 {
     MessageRecorder recorder;
     TWorkspace workspace(*m_settings);
-    whenShown<TWorkspaceDlg>([](TWorkspaceDlg* dlg) { click(dlg, "DemoBtn"); });
+    auto demo = ModalScript::when<TWorkspaceDlg>([](TWorkspaceDlg* dlg) { click(dlg, "DemoBtn"); });
     QVERIFY(workspace.enter());
     QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
     QCOMPARE(QDir::currentPath(), m_root->filePath("data"));
@@ -136,7 +123,8 @@ void TestWorkspace::demoChosen()
     }
     QVERIFY(QFile::remove("DBSet.INI"));
     QDir::setCurrent(m_previousDir);
-    whenShown<TWorkspaceDlg>([](TWorkspaceDlg* dlg) { click(dlg, "DemoBtn"); });
+    auto demoAgain =
+        ModalScript::when<TWorkspaceDlg>([](TWorkspaceDlg* dlg) { click(dlg, "DemoBtn"); });
     QVERIFY(workspace.enter());
     QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
     TMainDM dm;
@@ -160,7 +148,8 @@ void TestWorkspace::iniChosen()
 
     MessageRecorder recorder;
     TWorkspace workspace(*m_settings);
-    whenShown<TWorkspaceDlg>([chosen](TWorkspaceDlg* dlg) { pickIn(dlg, "IniBtn", chosen); });
+    auto pick = ModalScript::when<TWorkspaceDlg>(
+        [chosen](TWorkspaceDlg* dlg) { pickIn(dlg, "IniBtn", chosen); });
     QVERIFY(workspace.enter());
     QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
     QCOMPARE(QDir::currentPath(), m_root->filePath("data"));
@@ -174,12 +163,13 @@ void TestWorkspace::cancelledCreatesNothing()
     MessageRecorder recorder;
     TWorkspace workspace(*m_settings);
     // The file dialog cancelled first, then the workspace dialog.
-    whenShown<TWorkspaceDlg>([](TWorkspaceDlg* dlg) {
-        whenShown<QFileDialog>([dlg](QFileDialog* files) {
-            files->reject();
-            QTimer::singleShot(0, dlg, [dlg] { click(dlg, "CancelBtn"); });
-        });
-        click(dlg, "IniBtn");
+    auto cancel = ModalScript::when<TWorkspaceDlg>([](TWorkspaceDlg* dlg) {
+        {
+            auto noFile =
+                ModalScript::when<QFileDialog>([](QFileDialog* files) { files->reject(); });
+            click(dlg, "IniBtn");
+        }
+        click(dlg, "CancelBtn");
     });
     QVERIFY(!workspace.enter());
     QVERIFY(recorder.messages().isEmpty());
@@ -195,13 +185,9 @@ void TestWorkspace::otherFolderRememberedForNextStart()
     MessageRecorder recorder;
     {
         TWorkspace first(*m_settings);
-        whenShown<TWorkspaceDlg>([other](TWorkspaceDlg* dlg) {
-            whenShown<QFileDialog>([other, dlg](QFileDialog* files) {
-                files->selectFile(other);
-                static_cast<QDialog*>(files)->accept(); // as the dialog's own button does
-                QTimer::singleShot(0, dlg, [dlg] { click(dlg, "DemoBtn"); });
-            });
-            click(dlg, "FolderBtn");
+        auto moveAndDemo = ModalScript::when<TWorkspaceDlg>([other](TWorkspaceDlg* dlg) {
+            pickIn(dlg, "FolderBtn", other);
+            click(dlg, "DemoBtn");
         });
         QVERIFY(first.enter());
     }
@@ -226,7 +212,7 @@ void TestWorkspace::unusableFolderIsReported()
     writeFile(m_root->filePath("data"), "not a folder");
     MessageRecorder recorder;
     TWorkspace workspace(*m_settings);
-    whenShown<TWorkspaceDlg>([](TWorkspaceDlg* dlg) {
+    auto failThenCancel = ModalScript::when<TWorkspaceDlg>([](TWorkspaceDlg* dlg) {
         click(dlg, "DemoBtn");
         click(dlg, "CancelBtn");
     });
