@@ -20,6 +20,8 @@ namespace {
 QStringList g_log;
 /// A shared dataset whose state the probes log when they close.
 TDataSet* g_watched = nullptr;
+/// The name of a child window that refuses to close, as one holding unsaved work the user went back to.
+QString g_staying;
 
 /// A working window that logs its own close handling.
 class ProbeWindow : public QWidget
@@ -36,6 +38,11 @@ protected:
     {
         g_log << QStringLiteral("close ") + objectName()
                      + (g_watched && g_watched->isActive() ? QStringLiteral(" (rates open)") : QString());
+        // A window whose user went back to unsaved work stays open.
+        if (objectName() == g_staying) {
+            e->ignore();
+            return;
+        }
         QWidget::closeEvent(e);
     }
 };
@@ -200,8 +207,8 @@ void TestMainFrm::ownSizeChildIsNotMaximised()
 {
     TMainDM dm;
     TWindowRegistry registry;
-    registry.add("N1", [](const TWindowContext&, QWidget*) {
-        auto* w = new ProbeWindow("catalogue", 0);
+    registry.add("N1", [](const TWindowContext&, QWidget*) -> QWidget* {
+        auto* w = new ProbeWindow("catalogue");
         w->resize(300, 200);
         return w;
     });
@@ -319,11 +326,19 @@ void TestMainFrm::closingMainWindowClosesEveryChild()
     frm.show();
     for (const char* item : {"BookItem", "QuoteItem", "CustomerItem"})
         frm.menuItem(QString::fromLatin1(item))->trigger();
+    // A child that stays keeps the program open, and its lookups with it.
+    g_staying = QStringLiteral("quotes");
+    QVERIFY(!frm.close());
+    QCOMPARE(g_log, (QStringList{"close books (rates open)", "close quotes (rates open)"}));
+    QVERIFY(dm.RateDS.isActive());
+    QTRY_COMPARE(frm.mdiArea()->subWindowList().size(), 2);
+    g_staying.clear();
+    g_log.clear();
     QVERIFY(frm.close());
     g_watched = nullptr;
-    // The shared lookups close first, then every child by ascending index.
+    // Every child by ascending index, then the shared lookups once no child needs them.
     QVERIFY(!dm.RateDS.isActive());
-    QCOMPARE(g_log, (QStringList{"close books", "close quotes", "close customers"}));
+    QCOMPARE(g_log, (QStringList{"close quotes (rates open)", "close customers (rates open)"}));
     QTRY_VERIFY(frm.mdiArea()->subWindowList().isEmpty());
     QTRY_VERIFY(!frm.openedWindow("BookItem"));
 }
