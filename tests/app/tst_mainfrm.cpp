@@ -214,7 +214,7 @@ void TestMainFrm::ownSizeChildIsNotMaximised()
     TMainDM dm;
     TWindowRegistry registry;
     registry.add("N1", [](const TWindowContext&, QWidget*) {
-        auto* w = new ProbeWindow("catalogue", 0);
+        auto* w = new ProbeWindow("catalogue");
         w->resize(300, 200);
         return w;
     });
