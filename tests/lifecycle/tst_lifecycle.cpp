@@ -244,17 +244,19 @@ void TestLifecycle::deleteLine()
     const int count = d.env.scalar(lineCount, key).toInt();
     QVERIFY(count > 0);
 
-    // The typed change is kept when the question is answered No.
+    // The typed change is kept when the question is answered No. An inquiry's line goes without
+    // a question.
     QVERIFY(d.lines->edit());
     QVERIFY(d.lines->fieldByName(field).setValue(1));
-    d.messages.answer({false});
-    QVERIFY(!d.life.removeLine());
-    QCOMPARE(d.env.scalar(lineCount, key).toInt(), count);
-    QCOMPARE(d.env.scalar(QStringLiteral("select %1 from %2 where SArea=? and PNo=?").arg(field, d.def.detail), key)
-                 .toDouble(),
-             1.0);
-
-    d.messages.answer({true});
+    if (family != "inquiry") {
+        d.messages.answer({false});
+        QVERIFY(!d.life.removeLine());
+        QCOMPARE(d.env.scalar(lineCount, key).toInt(), count);
+        QCOMPARE(d.env.scalar(QStringLiteral("select %1 from %2 where SArea=? and PNo=?").arg(field, d.def.detail), key)
+                     .toDouble(),
+                 1.0);
+        d.messages.answer({true});
+    }
     QVERIFY(d.life.removeLine());
     QCOMPARE(d.env.scalar(lineCount, key).toInt(), count - 1);
 
