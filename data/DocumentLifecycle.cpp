@@ -3,14 +3,12 @@
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 
-namespace {
-
-bool changing(const TDataSet* ds)
+bool holdsUnsavedWork(TDataSet& ds)
 {
-    return ds && ds->isEditing() && ds->hasPendingChanges();
+    if (!ds.isEditing())
+        return false;
+    return !ds.takeTypedText() || ds.hasPendingChanges();
 }
-
-} // namespace
 
 DocumentLifecycle::DocumentLifecycle(TMainDM& dm, const DocKindDef& kind, TDataSet& header,
                                      TDataSet* lines, TDataSet* totals)
@@ -26,12 +24,7 @@ bool DocumentLifecycle::hasDocument() const
 
 bool DocumentLifecycle::hasUnsavedWork()
 {
-    for (TDataSet* ds : {&m_header, m_lines}) {
-        // Text a field refused is typed work all the same.
-        if (ds && ds->isEditing() && !ds->takeTypedText())
-            return true;
-    }
-    return changing(&m_header) || changing(m_lines);
+    return holdsUnsavedWork(m_header) || (m_lines && holdsUnsavedWork(*m_lines));
 }
 
 bool DocumentLifecycle::guarded()
@@ -135,7 +128,7 @@ bool DocumentLifecycle::removeLine()
         m_lines->cancel();
         return true;
     }
-    if (changing(m_lines) && !m_lines->post())
+    if (m_lines->hasPendingChanges() && !m_lines->post())
         return false;
     if (!m_lines->remove())
         return false;

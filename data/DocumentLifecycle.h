@@ -7,6 +7,10 @@
 
 class TMainDM;
 
+/// `ds` is being edited with changes, or with text one of its fields refused: closing now would
+/// lose what was typed. Text still in an editor is handed to its field first.
+bool holdsUnsavedWork(TDataSet& ds);
+
 /**
  * @brief Carries one document -- a header with its lines and totals -- through new, edit, save,
  * cancel, delete, line delete, undo of completion, activation and close, whichever window shows

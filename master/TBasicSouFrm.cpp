@@ -14,6 +14,7 @@
 
 #include "data/Privileges.h"
 #include "data/SearchCondition.h"
+#include "data/DocumentLifecycle.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "data/procedures/HistoryDetail.h"
@@ -346,7 +347,7 @@ void TBasicSouFrm::fillCompanies()
 void TBasicSouFrm::closeEvent(QCloseEvent* event)
 {
     if (!m_closed && !TDialogs::mayClose(
-                         hasUnsavedWork(), [this] { return DataSetPost1Execute(); },
+                         holdsUnsavedWork(master()), [this] { return DataSetPost1Execute(); },
                          [this] { CancelBitBtnClick(); })) {
         event->ignore();
         return;
@@ -355,14 +356,6 @@ void TBasicSouFrm::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-bool TBasicSouFrm::hasUnsavedWork()
-{
-    TDataSet& ds = master();
-    if (!ds.isEditing())
-        return false;
-    // Text a field refused is typed work all the same.
-    return !ds.takeTypedText() || ds.hasPendingChanges();
-}
 
 void TBasicSouFrm::FormClose()
 {

@@ -229,8 +229,6 @@ protected:
 private:
     void FormCreate();
     bool checkRequired();
-    /// The record is being edited with changes, or with text a field refused.
-    bool hasUnsavedWork();
     QWidget* buildSearchHeader();
     QWidget* buildBasicPage();
     QWidget* buildListPage();

@@ -9,6 +9,7 @@
 
 #include "data/Privileges.h"
 #include "data/SearchCondition.h"
+#include "data/DocumentLifecycle.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"
@@ -133,6 +134,12 @@ void TClasesFrm::MasterDSouStateChange(TDataSet::State state)
 
 void TClasesFrm::closeEvent(QCloseEvent* event)
 {
+    if (!m_closed && !TDialogs::mayClose(
+                         holdsUnsavedWork(master()), [this] { return DataSetPost1Execute(); },
+                         [this] { CancelBitBtnClick(); })) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(event);
 }

@@ -7,7 +7,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "data/DocumentLifecycle.h"
 #include "data/Privileges.h"
+#include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "widgets/Buttons.h"
 #include "widgets/TSouGrid.h"
@@ -126,6 +128,15 @@ void TRateFrm::FormClose()
 
 void TRateFrm::done(int result)
 {
+    TDataSet& rates = m_dm.RateDS;
+    if (!TDialogs::mayClose(
+            holdsUnsavedWork(rates),
+            [this, &rates] {
+                SaveBtnClick();
+                return !rates.isEditing();
+            },
+            [this] { CancelBtnClick(); }))
+        return;
     FormClose();
     QDialog::done(result);
 }

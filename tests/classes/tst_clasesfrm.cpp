@@ -23,6 +23,8 @@ private slots:
     void numberRequired();
     void branchBrowsesOnly();
     void closeClosesTheClasses();
+    void closeAsksForUnsavedWork_data();
+    void closeAsksForUnsavedWork();
 
 private:
     static QAbstractItemModel* grid(const ClassWindow& w)
@@ -168,6 +170,32 @@ void TestClasesFrm::closeClosesTheClasses()
     QVERIFY(w.data().isActive());
     w.frm->close();
     QVERIFY(!w.data().isActive());
+}
+
+void TestClasesFrm::closeAsksForUnsavedWork_data()
+{
+    QTest::addColumn<TDialogs::Answer>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("yes_saves") << TDialogs::Answer::Yes << true << "藝術與設計";
+    QTest::newRow("no_drops") << TDialogs::Answer::No << true << "藝術設計";
+    QTest::newRow("cancel_stays") << TDialogs::Answer::Cancel << false << "藝術設計";
+}
+
+void TestClasesFrm::closeAsksForUnsavedWork()
+{
+    QFETCH(TDialogs::Answer, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, stored);
+    ClassWindow w;
+    w.search({{"FClsNoEdit", "ART"}});
+    w.click("EditBitBtn");
+    QVERIFY(typeInto(w, 2, "藝術與設計"));
+    w.messages.answer({answer});
+    QCOMPARE(w.frm->close(), closed);
+    QCOMPARE(w.messages.texts(), QStringList{"資料尚未存檔，是否存檔？"});
+    QCOMPARE(w.env.scalar("select ClsCNm from Clases where ClsNo='ART'").toString(), stored);
+    QCOMPARE(w.data().isEditing(), !closed);
 }
 
 QTEST_MAIN(TestClasesFrm)
