@@ -60,21 +60,21 @@ void TMainFrm::buildMenus()
     QMenu* imp = bar->addMenu(QStringLiteral("進貨作業"));
     imp->setObjectName(QStringLiteral("ImpItem"));
     m_items.insert(imp->objectName(), imp->menuAction());
-    for (const ItemDef& d : {doc(DocKindCode::Receipt, QStringLiteral("進貨作業")),
-                             ItemDef{QStringLiteral("YetImpItem"), QStringLiteral("已購未進作業"),
-                                     M::MdiMaximised},
-                             doc(DocKindCode::PurchaseReturn, QStringLiteral("進貨退出作業")),
-                             doc(DocKindCode::PayablesWriteOff, QStringLiteral("進貨沖銷作業"))})
+    for (const ItemDef& d :
+         {doc(DocKindCode::Receipt, QStringLiteral("進貨作業")),
+          ItemDef{QStringLiteral("YetImpItem"), QStringLiteral("已購未進作業"), M::MdiMaximised},
+          doc(DocKindCode::PurchaseReturn, QStringLiteral("進貨退出作業")),
+          doc(DocKindCode::PayablesWriteOff, QStringLiteral("進貨沖銷作業"))})
         addItem(imp, d);
 
     QMenu* exp = bar->addMenu(QStringLiteral("出貨作業"));
     exp->setObjectName(QStringLiteral("ExpItem"));
     m_items.insert(exp->objectName(), exp->menuAction());
-    for (const ItemDef& d : {doc(DocKindCode::Shipment, QStringLiteral("出貨作業")),
-                             ItemDef{QStringLiteral("YetExpItem"), QStringLiteral("已訂未出作業"),
-                                     M::MdiMaximised},
-                             doc(DocKindCode::SalesReturn, QStringLiteral("出貨退回作業")),
-                             doc(DocKindCode::ReceivablesWriteOff, QStringLiteral("出貨沖銷作業"))})
+    for (const ItemDef& d :
+         {doc(DocKindCode::Shipment, QStringLiteral("出貨作業")),
+          ItemDef{QStringLiteral("YetExpItem"), QStringLiteral("已訂未出作業"), M::MdiMaximised},
+          doc(DocKindCode::SalesReturn, QStringLiteral("出貨退回作業")),
+          doc(DocKindCode::ReceivablesWriteOff, QStringLiteral("出貨沖銷作業"))})
         addItem(exp, d);
 
     addItem(nullptr, doc(DocKindCode::StockAdjustment, QStringLiteral("調整庫存")));

@@ -38,7 +38,10 @@ void information(const QString& text) { g_sink->show(Kind::Information, text); }
 void warning(const QString& text) { g_sink->show(Kind::Warning, text); }
 void error(const QString& text) { g_sink->show(Kind::Error, text); }
 bool confirm(const QString& text) { return g_sink->show(Kind::Question, text) == Answer::Yes; }
-Answer ask(const QString& text) { return g_sink->show(Kind::QuestionCancel, text); }
+Answer ask(const QString& text)
+{
+    return g_sink->show(Kind::QuestionCancel, text);
+}
 
 bool mayClose(bool unsaved, const std::function<bool()>& save, const std::function<void()>& drop)
 {

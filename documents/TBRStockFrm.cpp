@@ -151,7 +151,8 @@ void TBRStockFrm::FindBitBtnClick()
     SearchCondition c(header().connection().backend(), QStringLiteral("BRStock"));
     c.addText(QStringLiteral("BRStock.BookNo"), searchBar()->edit(0)->text());
     c.addText(QStringLiteral("UserPass.UsName"), searchBar()->edit(1)->text());
-    c.addDays(QStringLiteral("BRStock.EDate"), searchBar()->fromDate()->date(), searchBar()->toDate()->date());
+    c.addDays(QStringLiteral("BRStock.EDate"), searchBar()->fromDate()->date(),
+              searchBar()->toDate()->date());
     if (c.isEmpty()) {
         TDialogs::information(NoCondition);
         return;
@@ -224,5 +225,6 @@ void TBRStockFrm::PntBitBtnClick()
 {
     if (!reportDM() || header().isEditing() || !header().isActive() || header().isEmpty())
         return;
-    runJob([this](ReportProgress* progress) { reportDM()->PrintStockAdjustment(header(), progress); });
+    runJob(
+        [this](ReportProgress* progress) { reportDM()->PrintStockAdjustment(header(), progress); });
 }

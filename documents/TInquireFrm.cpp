@@ -51,8 +51,7 @@ void hideField(QWidget* editor)
 } // namespace
 
 TInquireFrm::TInquireFrm(const TWindowContext& context, QWidget* parent)
-    : TDocFrame(context,
-                *Schema::docKindOfDataSet(Inquiries::HeaderOf(context.mainDM).name()),
+    : TDocFrame(context, *Schema::docKindOfDataSet(Inquiries::HeaderOf(context.mainDM).name()),
                 Inquiries::HeaderOf(context.mainDM), &Inquiries::LinesOf(context.mainDM), nullptr,
                 parent),
       m_headOffice(Inquiries::AtHeadOffice(context.mainDM)), m_detailSource(&lines()),
@@ -117,8 +116,9 @@ QWidget* TInquireFrm::buildBasicPage()
         return e;
     };
 
-    Widgets::addField(fields, 0, 0, QStringLiteral("詢價編號"),
-                      edit(&masterSource(), QStringLiteral("PNo"), QStringLiteral("DBText1"), true));
+    Widgets::addField(
+        fields, 0, 0, QStringLiteral("詢價編號"),
+        edit(&masterSource(), QStringLiteral("PNo"), QStringLiteral("DBText1"), true));
     auto* date = new TDBEnglishDate(&masterSource(), QStringLiteral("EDate"), box);
     date->setObjectName(QStringLiteral("EDate"));
     Widgets::addField(fields, 0, 1, QStringLiteral("詢價日期"), date);
@@ -131,8 +131,8 @@ QWidget* TInquireFrm::buildBasicPage()
     QPushButton* custBtn = Widgets::button(QStringLiteral("客戶編號"), QStringLiteral("BitBtn1"), box);
     connect(custBtn, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     // The customer is the branch's: the head office sees it only.
-    m_custEdit = edit(&masterSource(), QStringLiteral("CustNo"), QStringLiteral("DBEditNew1"),
-                      m_headOffice);
+    m_custEdit =
+        edit(&masterSource(), QStringLiteral("CustNo"), QStringLiteral("DBEditNew1"), m_headOffice);
     m_custEdit->setCharCase(TDBEditNew::CharCase::Upper);
     fields->addWidget(custBtn, 1, 0);
     fields->addWidget(m_custEdit, 1, 1);
@@ -152,19 +152,19 @@ QWidget* TInquireFrm::buildBasicPage()
                            true));
     Widgets::addField(fields, 2, 1, QStringLiteral("電    話"),
                       edit(&m_customerSource, QStringLiteral("CTel"), QStringLiteral("CTel"), true));
-    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"),
-                                     QStringLiteral("完成"), box);
+    auto* complete =
+        new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"), box);
     complete->setObjectName(QStringLiteral("EComplete"));
     fields->addWidget(complete, 2, 5);
     // Each side writes its own remark and reads the other's.
-    Widgets::addField(fields, 3, 0, QStringLiteral("總店備註"),
-                      edit(&masterSource(), QStringLiteral("RemarkM"), QStringLiteral("RemarkM"),
-                           !m_headOffice),
-                      3);
-    Widgets::addField(fields, 4, 0, QStringLiteral("分店備註"),
-                      edit(&masterSource(), QStringLiteral("RemarkS"), QStringLiteral("RemarkS"),
-                           m_headOffice),
-                      3);
+    Widgets::addField(
+        fields, 3, 0, QStringLiteral("總店備註"),
+        edit(&masterSource(), QStringLiteral("RemarkM"), QStringLiteral("RemarkM"), !m_headOffice),
+        3);
+    Widgets::addField(
+        fields, 4, 0, QStringLiteral("分店備註"),
+        edit(&masterSource(), QStringLiteral("RemarkS"), QStringLiteral("RemarkS"), m_headOffice),
+        3);
     if (m_headOffice)
         hideField(state);
     else
@@ -174,8 +174,9 @@ QWidget* TInquireFrm::buildBasicPage()
     column->addWidget(buildLineArea(page), 1);
 
     // The edit buttons sit together next to the navigator: a hidden one leaves no gap.
-    Widgets::ButtonRow* buttons = addButtonRow(
-        page, HeaderNavigator | InsertButton | EditButton | PostButton | CancelButton | DeleteButton | UndoCompleteButton);
+    Widgets::ButtonRow* buttons =
+        addButtonRow(page, HeaderNavigator | InsertButton | EditButton | PostButton | CancelButton |
+                               DeleteButton | UndoCompleteButton);
     m_netBtn = buttons->add(QStringLiteral("網路傳出"), QStringLiteral("NetBitBtn"),
                             [this] { NetInquireActionExecute(); });
     column->addWidget(buttons);
@@ -396,7 +397,9 @@ void TInquireFrm::PrintBitBtnClick()
     }
     if (!reportDM())
         return;
-    runJob([this](ReportProgress* progress) { reportDM()->PrintInquiry(header(), lines(), progress); });
+    runJob([this](ReportProgress* progress) {
+        reportDM()->PrintInquiry(header(), lines(), progress);
+    });
 }
 
 void TInquireFrm::BitBtn1Click()

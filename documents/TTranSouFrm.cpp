@@ -87,7 +87,8 @@ TTranSouFrm::TTranSouFrm(const TWindowContext& context, const DocKindDef& kind,
     : TDocFrame(context, kind, *context.mainDM.DataSetByName(kind.headerDataSet),
                 context.mainDM.DataSetByName(kind.detailDataSet),
                 context.mainDM.DataSetByName(kind.totalsDataSet), parent),
-      m_settings(settings), m_partySource(&context.mainDM.PartyDS(kind.party)), m_totalsSource(&totals())
+      m_settings(settings), m_partySource(&context.mainDM.PartyDS(kind.party)),
+      m_totalsSource(&totals())
 {
     FormCreate();
 }
@@ -103,8 +104,9 @@ void TTranSouFrm::openDataSets()
 {
     // A window opened by a jump finds its header open on the document asked for.
     if (!header().isActive()) {
-        header().setSql(QStringLiteral("Select * from %1 where EComplete=0 and SArea=:SArea order by PNo")
-                            .arg(kind().header));
+        header().setSql(
+            QStringLiteral("Select * from %1 where EComplete=0 and SArea=:SArea order by PNo")
+                .arg(kind().header));
         header().setParam(QStringLiteral("SArea"), mainDM().LoginArea());
         header().open();
     }
@@ -225,8 +227,9 @@ QWidget* TTranSouFrm::buildBasicPage()
     column->addWidget(m_grid, 1);
 
     // The edit buttons sit together next to the navigator: a hidden one leaves no gap.
-    m_buttons = addButtonRow(page, HeaderNavigator | InsertButton | EditButton | PostButton | CancelButton |
-                                       LineDeleteButton | DeleteButton | UndoCompleteButton);
+    m_buttons =
+        addButtonRow(page, HeaderNavigator | InsertButton | EditButton | PostButton | CancelButton |
+                               LineDeleteButton | DeleteButton | UndoCompleteButton);
     const auto add = [this](const QString& text, const QString& name, std::function<void()> run) {
         return m_buttons->add(text, name, std::move(run));
     };
@@ -341,16 +344,17 @@ TDBEnglishDate* TTranSouFrm::headerDate(const QString& field)
 
 TBoundChoice* TTranSouFrm::currencyChoice()
 {
-    auto* currency = new TBoundChoice(&masterSource(), QStringLiteral("MKind"), QStringLiteral("台幣"),
-                                      QStringLiteral("外幣"), m_partyEdit->parentWidget());
+    auto* currency =
+        new TBoundChoice(&masterSource(), QStringLiteral("MKind"), QStringLiteral("台幣"),
+                         QStringLiteral("外幣"), m_partyEdit->parentWidget());
     currency->setObjectName(QStringLiteral("MKind"));
     return currency;
 }
 
 TDBCheckBox* TTranSouFrm::completeBox()
 {
-    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"),
-                                     m_partyEdit->parentWidget());
+    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"),
+                                     QStringLiteral("完成"), m_partyEdit->parentWidget());
     complete->setObjectName(QStringLiteral("EComplete"));
     return complete;
 }
@@ -489,8 +493,8 @@ void TTranSouFrm::DataSetDelete2Execute()
 void TTranSouFrm::stateChanged(TDataSet::State state)
 {
     const bool editing = state == TDataSet::State::Edit || state == TDataSet::State::Insert;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_printBtn, m_selectAllBtn, m_countBtn,
-                                                      m_labelsBtn})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_printBtn, m_selectAllBtn, m_countBtn, m_labelsBtn})
         w->setEnabled(!editing);
     for (QPushButton* b : std::as_const(m_browseButtons))
         b->setEnabled(!editing);

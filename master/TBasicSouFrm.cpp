@@ -12,13 +12,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "data/DocumentLifecycle.h"
 #include "data/Privileges.h"
 #include "data/SearchCondition.h"
-#include "data/DocumentLifecycle.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "data/procedures/HistoryDetail.h"
-#include "widgets/TSouGrid.h"
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
 #include "widgets/FieldGrid.h"
@@ -29,6 +28,7 @@
 #include "widgets/TEnglishDate.h"
 #include "widgets/TNavigator.h"
 #include "widgets/TSearchBar.h"
+#include "widgets/TSouGrid.h"
 #include "widgets/TStatusStrip.h"
 
 namespace {
@@ -355,7 +355,6 @@ void TBasicSouFrm::closeEvent(QCloseEvent* event)
     FormClose();
     QWidget::closeEvent(event);
 }
-
 
 void TBasicSouFrm::FormClose()
 {

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/DocumentLifecycle.h"
 #include "data/Privileges.h"
 #include "data/SearchCondition.h"
-#include "data/DocumentLifecycle.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"

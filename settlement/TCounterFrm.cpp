@@ -23,8 +23,8 @@
 #include "widgets/Buttons.h"
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
-#include "widgets/SearchResult.h"
 #include "widgets/LineGrid.h"
+#include "widgets/SearchResult.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"
 #include "widgets/TEnglishDate.h"
@@ -101,7 +101,8 @@ void TCounterFrm::FormCreate()
     buildSearchBar();
     pages()->addTab(buildCounterPage(), QStringLiteral("客戶櫃台作業"));
     pages()->addTab(buildListPage(), QStringLiteral("單日清單瀏覽"));
-    connect(pages(), &QTabWidget::currentChanged, this, [this](int page) { PageControl1Change(page); });
+    connect(pages(), &QTabWidget::currentChanged, this,
+            [this](int page) { PageControl1Change(page); });
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         // Only moves between this window's own controls: a message box opening over the grid
@@ -122,7 +123,8 @@ void TCounterFrm::FormCreate()
 
 void TCounterFrm::buildSearchBar()
 {
-    TSearchBar* bar = addSearchBar({{QStringLiteral("售貨編號"), QStringLiteral("Edit2")}}, false, false);
+    TSearchBar* bar =
+        addSearchBar({{QStringLiteral("售貨編號"), QStringLiteral("Edit2")}}, false, false);
     bar->addControl(new QLabel(QStringLiteral("日期"), bar));
     m_searchDate = new TEnglishDate(bar);
     m_searchDate->setObjectName(QStringLiteral("EnglishDate1"));
@@ -241,9 +243,12 @@ QWidget* TCounterFrm::buildListPage()
         edit->setReadOnly(true);
         Widgets::addField(fields, row, col, caption, edit);
     };
-    shown(&masterSource(), QStringLiteral("PNo"), QStringLiteral("ListPNo"), QStringLiteral("售貨編號"), 0, 0);
-    shown(&masterSource(), QStringLiteral("EDate"), QStringLiteral("ListEDate"), QStringLiteral("售貨日期"), 0, 1);
-    shown(&masterSource(), QStringLiteral("Remark"), QStringLiteral("ListRemark"), QStringLiteral("特別記事"), 0, 2);
+    shown(&masterSource(), QStringLiteral("PNo"), QStringLiteral("ListPNo"),
+          QStringLiteral("售貨編號"), 0, 0);
+    shown(&masterSource(), QStringLiteral("EDate"), QStringLiteral("ListEDate"),
+          QStringLiteral("售貨日期"), 0, 1);
+    shown(&masterSource(), QStringLiteral("Remark"), QStringLiteral("ListRemark"),
+          QStringLiteral("特別記事"), 0, 2);
 
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("交易明細"), page));
@@ -572,7 +577,7 @@ void TCounterFrm::UPntBitBtnClick()
     const bool foreign = m_foreignButton->isChecked();
     runJob([&](ReportProgress* progress) {
         reportDM()->PrintCounterReceipt(mainDM().CTempDS, progress, m_sumPrice->text(),
-                                                m_sumQty->text(), saleDate, foreign);
+                                        m_sumQty->text(), saleDate, foreign);
     });
 }
 

@@ -174,8 +174,8 @@ QWidget* TWOffSouFrm::buildDocumentPage()
     m_payResult->setObjectName(QStringLiteral("PayResult"));
     fields->addWidget(resultBtn, 2, 4);
     fields->addWidget(m_payResult, 2, 5);
-    auto* complete = new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"),
-                                     QStringLiteral("完成"), box);
+    auto* complete =
+        new TDBCheckBox(&masterSource(), QStringLiteral("EComplete"), QStringLiteral("完成"), box);
     complete->setObjectName(QStringLiteral("EComplete"));
     fields->addWidget(complete, 2, 6);
     Widgets::addField(fields, 3, 0, m_settings.owedCaption,
@@ -204,8 +204,8 @@ QWidget* TWOffSouFrm::buildDocumentPage()
     column->addWidget(m_grid, 1);
 
     // No 新增: write-offs are made by the conversion only.
-    column->addWidget(addButtonRow(page, HeaderNavigator | EditButton | PostButton | CancelButton | LineDeleteButton |
-                                             DeleteButton | UndoCompleteButton));
+    column->addWidget(addButtonRow(page, HeaderNavigator | EditButton | PostButton | CancelButton |
+                                             LineDeleteButton | DeleteButton | UndoCompleteButton));
     return page;
 }
 
@@ -244,11 +244,10 @@ void TWOffSouFrm::stateChanged(TDataSet::State state)
     // other columns are read-only fields.
     const bool editing = state == TDataSet::State::Edit;
     m_grid->dataModel()->setEditable(editing);
-    m_grid->setEditTriggers(editing ? QAbstractItemView::DoubleClicked |
-                                          QAbstractItemView::AnyKeyPressed |
-                                          QAbstractItemView::EditKeyPressed |
-                                          QAbstractItemView::SelectedClicked
-                                    : QAbstractItemView::NoEditTriggers);
+    m_grid->setEditTriggers(
+        editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                      QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked
+                : QAbstractItemView::NoEditTriggers);
 }
 
 // --- search and conversion ---------------------------------------------------------------------

@@ -15,8 +15,8 @@
 
 TDocFrame::TDocFrame(const TWindowContext& context, const DocKindDef& kind, TDataSet& header,
                      TDataSet* lines, TDataSet* totals, QWidget* parent)
-    : QWidget(parent), m_context(context),
-      m_lifecycle(context.mainDM, kind, header, lines, totals), m_masterSource(&header)
+    : QWidget(parent), m_context(context), m_lifecycle(context.mainDM, kind, header, lines, totals),
+      m_masterSource(&header)
 {
     // Typing does not start an edit: the user presses 新增 or 修改 first.
     m_masterSource.setAutoEdit(false);
@@ -94,14 +94,17 @@ Widgets::ButtonRow* TDocFrame::addButtonRow(QWidget* page, Buttons buttons)
         {DeleteButton, "刪除", "DelBitBtn", &TDocFrame::DataSetDelete1Execute},
         {UndoCompleteButton, "取消完成", "CCBitBtn", &TDocFrame::CCActionExecute},
     };
-    const Privileges::DocumentButtons shown = Privileges::documentButtons(
-        moduleCharacter(), Privileges::isManager(mainDM().LoginPriv()));
+    const Privileges::DocumentButtons shown =
+        Privileges::documentButtons(moduleCharacter(), Privileges::isManager(mainDM().LoginPriv()));
     // A module character "0" browses and prints only.
     const bool browseOnly = moduleCharacter() == QLatin1Char('0');
     const QMap<Button, bool> visible = {
-        {InsertButton, shown.insert},           {EditButton, shown.edit},
-        {PostButton, shown.postCancel},         {CancelButton, shown.postCancel},
-        {LineDeleteButton, shown.postCancel},   {DeleteButton, shown.remove},
+        {InsertButton, shown.insert},
+        {EditButton, shown.edit},
+        {PostButton, shown.postCancel},
+        {CancelButton, shown.postCancel},
+        {LineDeleteButton, shown.postCancel},
+        {DeleteButton, shown.remove},
         {UndoCompleteButton, shown.undoComplete && !browseOnly},
     };
     for (const Def& d : defs) {
@@ -111,13 +114,12 @@ Widgets::ButtonRow* TDocFrame::addButtonRow(QWidget* page, Buttons buttons)
         if (d.which == UndoCompleteButton)
             row->addStretch();
         const auto run = d.run;
-        QPushButton* b =
-            row->add(QString::fromUtf8(d.text), QLatin1String(d.name), [this, run] {
-                if (run)
-                    (this->*run)();
-                else
-                    DataSetPost1Execute();
-            });
+        QPushButton* b = row->add(QString::fromUtf8(d.text), QLatin1String(d.name), [this, run] {
+            if (run)
+                (this->*run)();
+            else
+                DataSetPost1Execute();
+        });
         // Without a privilege position (the counter) every button is the clerk's.
         if (kind().privIndex >= 0)
             b->setVisible(visible.value(d.which));

@@ -20,7 +20,8 @@ namespace {
 QStringList g_log;
 /// A shared dataset whose state the probes log when they close.
 TDataSet* g_watched = nullptr;
-/// The name of a child window that refuses to close, as one holding unsaved work the user went back to.
+/// The name of a child window that refuses to close, as one holding unsaved work the user went back
+/// to.
 QString g_staying;
 
 /// A working window that logs its own close handling.

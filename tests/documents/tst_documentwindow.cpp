@@ -214,8 +214,12 @@ void TestDocumentWindow::newHeaderBeforeItsLines()
         QCOMPARE(w.header().state(), TDataSet::State::Edit);
         const int pno = w.header().fieldByName("PNo").asInteger();
         QVERIFY(pno > 0);
-        QCOMPARE(w.env.scalar("select " + def.partner + " from " + def.header + " where SArea='C0' and PNo=?", {pno})
-                     .toString().trimmed(),
+        QCOMPARE(w.env
+                     .scalar("select " + def.partner + " from " + def.header +
+                                 " where SArea='C0' and PNo=?",
+                             {pno})
+                     .toString()
+                     .trimmed(),
                  supplier ? QStringLiteral("V001") : QStringLiteral("A0001"));
         QCOMPARE(w.lines().state(), TDataSet::State::Insert);
         w.messages.clear();

@@ -1,5 +1,6 @@
 // Closing a window that holds typed, unsaved work asks first, in every family of document window
-// and in the master windows: 是 saves once, 否 leaves nothing, 取消 keeps the window and the typing.
+// and in the master windows: 是 saves once, 否 leaves nothing, 取消 keeps the window and the
+// typing.
 
 #include <QtTest>
 
@@ -92,9 +93,11 @@ void TestCloseQuestion::closing_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<Answer>("answer");
     for (const char* family : {"trade", "writeoff", "inquiry", "adjustment", "counter", "master"}) {
-        for (const auto& [name, answer] : {std::pair{"yes", Answer::Yes}, std::pair{"no", Answer::No},
-                                           std::pair{"cancel", Answer::Cancel}})
-            QTest::newRow(qPrintable(QStringLiteral("%1_%2").arg(QLatin1String(family), QLatin1String(name))))
+        for (const auto& [name, answer] :
+             {std::pair{"yes", Answer::Yes}, std::pair{"no", Answer::No},
+              std::pair{"cancel", Answer::Cancel}})
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1_%2").arg(QLatin1String(family), QLatin1String(name))))
                 << QString::fromLatin1(family) << answer;
     }
 }
@@ -113,7 +116,8 @@ void TestCloseQuestion::closing()
                 w.click("EditBitBtn");
                 typeInto(w.child<QWidget>("Remark"), "note");
             },
-            [&] { return text(w.env, "select Remark from ExportM where SArea='C0' and PNo=3"); }, answer);
+            [&] { return text(w.env, "select Remark from ExportM where SArea='C0' and PNo=3"); },
+            answer);
     } else if (family == "writeoff") {
         WindowFixture<TIWOffFrm> w;
         checkClosing(
@@ -122,7 +126,8 @@ void TestCloseQuestion::closing()
                 w.click("EditBitBtn");
                 typeInto(w.child<QWidget>("Remark"), "note");
             },
-            [&] { return text(w.env, "select Remark from ImpWOff where SArea='C0' and PNo=1"); }, answer);
+            [&] { return text(w.env, "select Remark from ImpWOff where SArea='C0' and PNo=1"); },
+            answer);
     } else if (family == "inquiry") {
         WindowFixture<TInquireFrm> w(Backend::Sqlite, "C1");
         checkClosing(
@@ -131,7 +136,9 @@ void TestCloseQuestion::closing()
                 w.click("EditBitBtn");
                 typeInto(w.child<QWidget>("RemarkS"), "note");
             },
-            [&] { return text(w.env, "select RemarkS from SubInquireM where SArea='C1' and PNo=1"); },
+            [&] {
+                return text(w.env, "select RemarkS from SubInquireM where SArea='C1' and PNo=1");
+            },
             answer);
     } else if (family == "adjustment") {
         WindowFixture<TBRStockFrm> w;
@@ -143,7 +150,8 @@ void TestCloseQuestion::closing()
                 w.click("EditBitBtn");
                 typeInto(w.child<QWidget>("BRReason"), "note");
             },
-            [&] { return text(w.env, "select BRReason from BRStock where SArea='C0' and PNo=1"); }, answer);
+            [&] { return text(w.env, "select BRReason from BRStock where SArea='C0' and PNo=1"); },
+            answer);
     } else if (family == "counter") {
         WindowFixture<TCounterFrm> w;
         checkClosing(
@@ -152,7 +160,8 @@ void TestCloseQuestion::closing()
                 w.click("InsertBitBtn");
                 typeInto(w.child<QWidget>("Remark"), "note");
             },
-            [&] { return text(w.env, "select max(Remark) from CounterM where Remark='note'"); }, answer);
+            [&] { return text(w.env, "select max(Remark) from CounterM where Remark='note'"); },
+            answer);
     } else {
         CustomerWindow w;
         checkClosing(
@@ -162,7 +171,8 @@ void TestCloseQuestion::closing()
                 w.click("EditBitBtn");
                 typeInto(w.child<QWidget>("CustNameEdit"), "note");
             },
-            [&] { return text(w.env, "select CustName from Customer where CustNo='A0001'"); }, answer);
+            [&] { return text(w.env, "select CustName from Customer where CustNo='A0001'"); },
+            answer);
     }
 }
 

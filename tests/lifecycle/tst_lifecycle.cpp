@@ -28,10 +28,8 @@ struct Family
 };
 
 const Family Families[] = {
-    {"trade", 3, "C0", 3, "Remark", "QTY"},
-    {"writeoff", 8, "C0", 1, "Remark", "OffMoney"},
-    {"inquiry", 10, "C1", 1, "RemarkS", "Qty"},
-    {"adjustment", 0, "C0", 1, "BRReason", nullptr},
+    {"trade", 3, "C0", 3, "Remark", "QTY"},      {"writeoff", 8, "C0", 1, "Remark", "OffMoney"},
+    {"inquiry", 10, "C1", 1, "RemarkS", "Qty"},  {"adjustment", 0, "C0", 1, "BRReason", nullptr},
     {"counter", 12, "C0", 1, "Remark", nullptr},
 };
 
@@ -57,11 +55,13 @@ struct Doc
     {
         // The branch's documents, stored ones included, so that completed ones can be looked at.
         if (f.kind == 0)
-            header.setSql(QStringLiteral("select BRStock.* from BRStock where SArea=:SArea order by PNo"));
+            header.setSql(
+                QStringLiteral("select BRStock.* from BRStock where SArea=:SArea order by PNo"));
         else if (f.kind == 12)
             header.setSql(QStringLiteral("select * from CounterM where SArea=:SArea order by PNo"));
         else
-            header.setSql(QStringLiteral("select * from %1 where SArea=:SArea order by PNo").arg(def.header));
+            header.setSql(
+                QStringLiteral("select * from %1 where SArea=:SArea order by PNo").arg(def.header));
         header.setParam(QStringLiteral("SArea"), QLatin1String(f.area));
         if (!header.open())
             qFatal("cannot open %s", qPrintable(def.headerDataSet));
@@ -73,11 +73,18 @@ struct Doc
     }
 
     bool moveTo(int pno) { return header.locate({QStringLiteral("PNo")}, {pno}); }
-    int rows() { return env.scalar(QStringLiteral("select count(*) from %1 where SArea=?").arg(def.header), {QLatin1String(fam.area)}).toInt(); }
+    int rows()
+    {
+        return env
+            .scalar(QStringLiteral("select count(*) from %1 where SArea=?").arg(def.header),
+                    {QLatin1String(fam.area)})
+            .toInt();
+    }
     QVariant stored(int pno, const QString& column)
     {
-        return env.scalar(QStringLiteral("select %1 from %2 where SArea=? and PNo=?").arg(column, def.header),
-                          {QLatin1String(fam.area), pno});
+        return env.scalar(
+            QStringLiteral("select %1 from %2 where SArea=? and PNo=?").arg(column, def.header),
+            {QLatin1String(fam.area), pno});
     }
     /// Item, kind and remark of the newest change-log record; empty when none was added since
     /// `since` records.
@@ -144,7 +151,8 @@ void TestLifecycle::newDocument()
     QCOMPARE(d.header.state(), TDataSet::State::Insert);
     QVERIFY(d.life.hasUnsavedWork());
     if (!d.def.partner.isEmpty())
-        QVERIFY(d.header.fieldByName(d.def.partner).setValue(family == "inquiry" ? "B0001" : "A0001"));
+        QVERIFY(
+            d.header.fieldByName(d.def.partner).setValue(family == "inquiry" ? "B0001" : "A0001"));
     if (family == "adjustment") {
         QVERIFY(d.header.fieldByName("BookNo").setValue("HY0002"));
         QVERIFY(d.header.fieldByName("Qty").setValue(-1));
@@ -218,10 +226,13 @@ void TestLifecycle::deleteDocument()
     d.messages.answer({true});
     d.life.remove();
     QVERIFY(!d.stored(pno, "PNo").isValid());
-    QCOMPARE(d.env.scalar(QStringLiteral("select count(*) from %1 where SArea=? and PNo=?").arg(d.def.detail),
-                          {QLatin1String(d.fam.area), pno})
-                 .toInt(),
-             0);
+    QCOMPARE(
+        d.env
+            .scalar(
+                QStringLiteral("select count(*) from %1 where SArea=? and PNo=?").arg(d.def.detail),
+                {QLatin1String(d.fam.area), pno})
+            .toInt(),
+        0);
     const QStringList log = d.lastLog(logs);
     QCOMPARE(log.value(0), d.def.logItem);
     QCOMPARE(log.value(1), QStringLiteral("刪除"));
@@ -252,7 +263,10 @@ void TestLifecycle::deleteLine()
         d.messages.answer({false});
         QVERIFY(!d.life.removeLine());
         QCOMPARE(d.env.scalar(lineCount, key).toInt(), count);
-        QCOMPARE(d.env.scalar(QStringLiteral("select %1 from %2 where SArea=? and PNo=?").arg(field, d.def.detail), key)
+        QCOMPARE(d.env
+                     .scalar(QStringLiteral("select %1 from %2 where SArea=? and PNo=?")
+                                 .arg(field, d.def.detail),
+                             key)
                      .toDouble(),
                  1.0);
         d.messages.answer({true});
@@ -305,9 +319,12 @@ void TestLifecycle::refusedSave_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("stop");
     TestDb::addBackendCases([](const TestDb::CaseRow& row) {
-        row("trade_without_party") << "trade" << "請輸入編號" << int(DocumentLifecycle::Stop::Party);
-        row("inquiry_without_customer") << "inquiry" << "" << int(DocumentLifecycle::Stop::Header);
-        row("adjustment_without_book") << "adjustment" << "" << int(DocumentLifecycle::Stop::Header);
+        row("trade_without_party") << "trade"
+                                   << "請輸入編號" << int(DocumentLifecycle::Stop::Party);
+        row("inquiry_without_customer") << "inquiry"
+                                        << "" << int(DocumentLifecycle::Stop::Header);
+        row("adjustment_without_book") << "adjustment"
+                                       << "" << int(DocumentLifecycle::Stop::Header);
     });
 }
 
