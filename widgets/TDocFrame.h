@@ -12,9 +12,9 @@
  *   start()       called once after construction (registry factories, test fixtures): the child's
  *                 openDataSets(), the first state change and the activation.
  *   FormActivate  the window became the active one: the lifecycle's activation, then the child's.
- *   closing       a window holding unsaved work asks "資料尚未存檔，是否存檔？": 是 saves (a
- * refused save keeps the window open with its edit), 否 drops the edit, 取消 stays. Then FormClose
- * closes the datasets through the lifecycle.
+ *   closing       a window holding unsaved work asks "資料尚未存檔，是否存檔？": 是 saves
+ *                 (a refused save keeps the window open with its edit), 否 drops the edit,
+ *                 取消 stays. Then FormClose closes the datasets through the lifecycle.
  *
  * Hooks a child overrides: openDataSets, newDocumentDefaults, checkBeforePost, saveStopped
  * (where to put the cursor), stateChanged, and FindBitBtnClick / ClearBitBtnClick.
