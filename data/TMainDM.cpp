@@ -437,6 +437,18 @@ void TMainDM::UndoComplete(TDataSet& ds)
     PostWithRemark(ds, Columns(ds, 2) + QStringLiteral("/取消完成"));
 }
 
+bool TMainDM::ExecCommand(const QString& sql, const QVariantList& values, QString* error)
+{
+    QSqlQuery q(MainADOCon.database());
+    bool ok = q.prepare(sql);
+    for (int i = 0; ok && i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    ok = ok && q.exec();
+    if (!ok && error)
+        *error = q.lastError().text();
+    return ok;
+}
+
 bool TMainDM::CheckBook(const QString& op, const QString& text)
 {
     const auto r = Procedures::CheckBook(MainADOCon, m_loginArea, op, text);

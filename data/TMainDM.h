@@ -113,6 +113,8 @@ public:
     /// Cancels the completion of the current header after the user confirms; saving runs the
     /// header's rules, so a stock document's stock is taken back.
     void UndoComplete(TDataSet& ds);
+    /// Runs a statement built at run time (the general command); values are bound in order.
+    bool ExecCommand(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
     /// Fills ChBookDS through CheckBook; false when the call failed.
     bool CheckBook(const QString& op, const QString& text);
     /// Closes the lookup datasets the main window leaves open at shutdown.
