@@ -74,6 +74,14 @@ bool DocumentLifecycle::save()
     // Text still being typed belongs to the header before anything is checked.
     if (!m_header.takeTypedText())
         return stop(Stop::Header);
+    // A trade document's freight or sundries cleared to blank is none.
+    if (m_kind.family == DocFamily::Trade) {
+        for (const QString& name : {QStringLiteral("FCharge"), QStringLiteral("Sundries")}) {
+            TField* charge = m_header.findField(name);
+            if (charge && charge->asString().trimmed().isEmpty())
+                charge->setValue(0);
+        }
+    }
     if (m_hooks.checkBeforePost && !m_hooks.checkBeforePost())
         return false;
     // Saving a header nobody changed is leaving it, as for any row.
@@ -130,11 +138,11 @@ bool DocumentLifecycle::removeLine()
     }
     if (m_lines->hasPendingChanges() && !m_lines->post())
         return false;
-    if (!m_lines->remove())
-        return false;
+    const bool removed = m_lines->remove();
+    // The typed change saved above counts even when the delete was refused.
     if (m_totals && m_totals->isActive())
         m_totals->requery();
-    return true;
+    return removed;
 }
 
 void DocumentLifecycle::undoComplete()

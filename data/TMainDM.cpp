@@ -1,6 +1,7 @@
 #include "data/TMainDM.h"
 
 #include <QSqlQuery>
+#include <QTime>
 
 #include "data/BookRules.h"
 #include "data/DbConfig.h"
@@ -31,6 +32,18 @@ void newHeaderDefaults(TDataSet& header, const QString& loginArea)
     header.fieldByName(QStringLiteral("SArea")).setValue(loginArea);
     header.fieldByName(QStringLiteral("EComplete")).setValue(false);
     header.fieldByName(QStringLiteral("EDate")).setValue(QDate::currentDate().startOfDay());
+}
+
+/// A new trade document is in NT, typed now, with no freight or sundries where its table has them.
+void newTradeDefaults(TDataSet& header)
+{
+    header.fieldByName(QStringLiteral("MKind")).setValue(false);
+    if (TField* time = header.findField(QStringLiteral("ETime")))
+        time->setValue(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    for (const QString& name : {QStringLiteral("FCharge"), QStringLiteral("Sundries")}) {
+        if (TField* charge = header.findField(name))
+            charge->setValue(0);
+    }
 }
 
 /// How a master record names itself in the change log: the item its file logs under, its key
@@ -730,6 +743,8 @@ void TMainDM::AttachRules()
             continue;
         TDataSet& header = *DataSetByName(def.headerDataSet);
         AttachHeaderRules(header, !def.madeElsewhere(), def.stockSign != 0);
+        if (def.family == DocFamily::Trade)
+            TDataSet::chain(header.onNewRecord, newTradeDefaults);
         if (def.madeElsewhere())
             header.beforeInsert = refuse;
     }

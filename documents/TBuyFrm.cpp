@@ -131,7 +131,6 @@ void TBuyFrm::FormClose()
 
 void TBuyFrm::newDocumentDefaults(TDataSet& header)
 {
-    TTranSouFrm::newDocumentDefaults(header);
     header.fieldByName(QStringLiteral("CArea")).setValue(false);
     if (!atHeadOffice())
         header.fieldByName(QStringLiteral("VNo")).setValue(Privileges::HeadOffice);

@@ -69,8 +69,6 @@ TImportFrm::TImportFrm(const TWindowContext& context, QWidget* parent)
 
 bool TImportFrm::checkBeforePost()
 {
-    if (!TTranSouFrm::checkBeforePost())
-        return false;
     if (header().hasPendingChanges() && header().fieldByName(QStringLiteral("EDate")).isNull()) {
         TDialogs::warning(QStringLiteral("請輸入進貨日期"));
         m_date->setFocus();

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTime>
 #include <QVBoxLayout>
 
 #include "data/Conversions.h"
@@ -63,17 +62,6 @@ const QStringList LabelCurrencies = {
     QStringLiteral("NT"), QStringLiteral("RMB"), QStringLiteral("US"), QStringLiteral("PD"),
     QStringLiteral("DM"), QStringLiteral("CHF"), QStringLiteral("HK"),
 };
-
-/// Freight and sundries, of the headers that carry them.
-QList<TField*> charges(const TDataSet& header)
-{
-    QList<TField*> found;
-    for (const QString& name : {QStringLiteral("FCharge"), QStringLiteral("Sundries")}) {
-        if (TField* f = header.findField(name))
-            found << f;
-    }
-    return found;
-}
 
 bool isInside(const QWidget* widget, const QWidget* container)
 {
@@ -458,25 +446,6 @@ void TTranSouFrm::DataSetInsert1Execute()
 {
     if (lifecycle().insert())
         m_partyEdit->setFocus();
-}
-
-void TTranSouFrm::newDocumentDefaults(TDataSet& header)
-{
-    header.fieldByName(QStringLiteral("MKind")).setValue(false);
-    if (TField* time = header.findField(QStringLiteral("ETime")))
-        time->setValue(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    for (TField* charge : charges(header))
-        charge->setValue(0);
-}
-
-bool TTranSouFrm::checkBeforePost()
-{
-    // A charge cleared to blank is no charge.
-    for (TField* charge : charges(header())) {
-        if (charge->asString().trimmed().isEmpty())
-            charge->setValue(0);
-    }
-    return true;
 }
 
 void TTranSouFrm::saveStopped(DocumentLifecycle::Stop where)

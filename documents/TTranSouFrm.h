@@ -26,8 +26,8 @@
  *   transferSelected()  hands the selected lines on; clears the selection only when they went.
  *   context(), trimmedField()             for a child's jumps and operations.
  *
- * A new header gets today's date, and the current time and no freight or sundries where its
- * table has those columns; a freight or sundries cleared to blank saves as 0.
+ * A new header's starting values (today, now, in NT, no freight or sundries) are the data
+ * module's; a freight or sundries cleared to blank saves as 0 (the lifecycle's save).
  *
  * Hooks: newDocumentDefaults (after the base's defaults of a new header), checkBeforePost (after
  * the editors handed over their text and before the party check), print (the chosen print item).
@@ -135,10 +135,6 @@ public:
 
 protected:
     void openDataSets() override;
-    /// The trade document's starting values; a child adds its own after calling this.
-    void newDocumentDefaults(TDataSet& header) override;
-    /// A charge cleared to blank saves as 0; a child checks its own after calling this.
-    bool checkBeforePost() override;
     void saveStopped(DocumentLifecycle::Stop where) override;
     void stateChanged(TDataSet::State state) override;
     /// The chosen print item (index of 報表種類) of a current document.

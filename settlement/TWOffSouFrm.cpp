@@ -299,9 +299,9 @@ void TWOffSouFrm::DataSetCancel1Execute()
 void TWOffSouFrm::DataSetDelete2Execute()
 {
     TDocFrame::DataSetDelete2Execute();
-    // A refusal or a failure leaves the line: the lists show what is stored.
+    // A refusal or a failure leaves the line: the lists show what is stored. The lifecycle has
+    // read the totals again.
     lines().requery();
-    totals().requery();
     showTotals();
 }
 
