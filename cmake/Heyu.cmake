@@ -59,7 +59,8 @@ function(heyu_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABELS}"
         SKIP_REGULAR_EXPRESSION "SKIP   : "
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;HEYU_REPORT_DIR=${PROJECT_BINARY_DIR}/app/Report"
+        # Each test keeps the user settings it writes (column widths) in a folder of its own.
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;HEYU_REPORT_DIR=${PROJECT_BINARY_DIR}/app/Report;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-settings"
         TIMEOUT 600)
 endfunction()
 

@@ -10,6 +10,12 @@ bool holdsUnsavedWork(TDataSet& ds)
     return !ds.takeTypedText() || ds.hasPendingChanges();
 }
 
+bool isBlankNewLine(const TDataSet& lines)
+{
+    const TField* book = lines.findField(QStringLiteral("BookNo"));
+    return lines.state() == TDataSet::State::Insert && book && book->asString().trimmed().isEmpty();
+}
+
 DocumentLifecycle::DocumentLifecycle(TMainDM& dm, const DocKindDef& kind, TDataSet& header,
                                      TDataSet* lines, TDataSet* totals)
     : m_dm(dm), m_kind(kind), m_header(header), m_lines(lines), m_totals(totals)
@@ -24,7 +30,16 @@ bool DocumentLifecycle::hasDocument() const
 
 bool DocumentLifecycle::hasUnsavedWork()
 {
-    return holdsUnsavedWork(m_header) || (m_lines && holdsUnsavedWork(*m_lines));
+    return holdsUnsavedWork(m_header) ||
+           (m_lines && !onBlankBookLine() && holdsUnsavedWork(*m_lines));
+}
+
+bool DocumentLifecycle::onBlankBookLine() const
+{
+    // Only lines entered by their book wait blank for the next one; an inquiry's line may be a
+    // title without a number.
+    return m_lines && (m_kind.family == DocFamily::Trade || m_kind.family == DocFamily::Counter) &&
+           isBlankNewLine(*m_lines);
 }
 
 bool DocumentLifecycle::guarded()
@@ -67,7 +82,9 @@ bool DocumentLifecycle::save()
             m_hooks.stopped(where);
         return false;
     };
-    if (m_lines && m_lines->isEditing() && !m_lines->post())
+    if (onBlankBookLine())
+        m_lines->cancel();
+    else if (m_lines && m_lines->isEditing() && !m_lines->post())
         return stop(Stop::Line);
     if (!m_header.isEditing())
         return true;

@@ -11,6 +11,10 @@ class TMainDM;
 /// lose what was typed. Text still in an editor is handed to its field first.
 bool holdsUnsavedWork(TDataSet& ds);
 
+/// `lines` (of books) stands on a new line nobody typed a book into: the one the line grid keeps
+/// ready for the next book. It is no line: saving or closing drops it.
+bool isBlankNewLine(const TDataSet& lines);
+
 /**
  * @brief Carries one document -- a header with its lines and totals -- through new, edit, save,
  * cancel, delete, line delete, undo of completion, activation and close, whichever window shows
@@ -93,6 +97,8 @@ public:
 
 private:
     bool partyGiven();
+    /// The lines stand on the new line a book-entry grid keeps ready (isBlankNewLine).
+    bool onBlankBookLine() const;
 
     TMainDM& m_dm;
     const DocKindDef& m_kind;

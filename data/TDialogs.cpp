@@ -35,6 +35,7 @@ Sink* setSink(Sink* sink)
 }
 
 void information(const QString& text) { g_sink->show(Kind::Information, text); }
+void notice(const QString& text) { g_sink->show(Kind::Notice, text); }
 void warning(const QString& text) { g_sink->show(Kind::Warning, text); }
 void error(const QString& text) { g_sink->show(Kind::Error, text); }
 bool confirm(const QString& text) { return g_sink->show(Kind::Question, text) == Answer::Yes; }

@@ -18,7 +18,18 @@
  */
 namespace TDialogs {
 
-enum class Kind { Information, Warning, Error, Question, QuestionCancel, ErrorAbort, WarningAbort };
+enum class Kind {
+    Information,
+    /// Information that does not stop the typing: shown beside the work, it goes with the next
+    /// key, and only an Enter or Escape is taken by it.
+    Notice,
+    Warning,
+    Error,
+    Question,
+    QuestionCancel,
+    ErrorAbort,
+    WarningAbort,
+};
 enum class Answer { Ok, Yes, No, Cancel, Abort };
 
 class Sink
@@ -33,6 +44,8 @@ public:
 Sink* setSink(Sink* sink);
 
 void information(const QString& text);
+/// Information about what was just typed, while the user goes on typing (see Kind::Notice).
+void notice(const QString& text);
 void warning(const QString& text);
 void error(const QString& text);
 /// A yes/no box: only yes proceeds.

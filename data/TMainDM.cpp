@@ -661,7 +661,13 @@ void TMainDM::PostStock(TDataSet& ds)
         }
         log.suffix += QStringLiteral("/修改庫存");
     }
+    const bool stockMoved = log.completeChanged;
     LogAndCommit(ds);
+    // The lines show their books' stock as just posted: one read of all the lines.
+    const DocKindDef* kind = Schema::docKindOfDataSet(ds.name());
+    TDataSet* lines = stockMoved && kind ? DataSetByName(kind->detailDataSet) : nullptr;
+    if (lines && lines->isActive() && lines->master() == &ds)
+        lines->requery();
 }
 
 void TMainDM::DocumentDelete(TDataSet& ds)
@@ -960,7 +966,16 @@ void TMainDM::AttachBRStockRules()
             }
             log.suffix += QStringLiteral("/調整庫存");
         }
+        const bool isNew = log.completeChanged;
         LogAndCommit(d);
+        // A new adjustment shows its book's title and its adjuster's name at once.
+        if (isNew)
+            d.refreshRecord(
+                QStringLiteral("select UserPass.UsName, Book.BookName from BRStock "
+                               "left outer join UserPass on (BRStock.UsCode=UserPass.UsCode "
+                               "and BRStock.SArea=UserPass.SArea) left outer join Book on "
+                               "(BRStock.BookNo=Book.BookNo) where BRStock.PNo=?"),
+                {d.fieldByName(QStringLiteral("PNo")).value()});
     });
     BRStockDS.beforeDelete = [](TDataSet&) {
         TDialogs::error(QStringLiteral("已修改庫存資料不可刪除"));

@@ -12,6 +12,7 @@
 #include "data/Schema.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
+#include "data/dataset/NumberText.h"
 
 namespace {
 
@@ -183,9 +184,10 @@ bool TMainDM::LookUpLineBook(TDataSet& line, const QString& op, const QString& t
         } else {
             *typedValue = typed;
         }
-        TDialogs::information(QStringLiteral("品名:") + book("BookName").toString() +
-                              QStringLiteral("\r\n作者:") + book("Author").toString() +
-                              QStringLiteral("\r\n出版商:") + book("BPublisher").toString());
+        // The clerk goes on with the quantity while the box shows.
+        TDialogs::notice(QStringLiteral("品名:") + book("BookName").toString() +
+                         QStringLiteral("\r\n作者:") + book("Author").toString() +
+                         QStringLiteral("\r\n出版商:") + book("BPublisher").toString());
     }
 
     // The line's own document decides whose discounts apply, whichever window set DocKind last;
@@ -289,16 +291,8 @@ void TMainDM::AttachLineRules()
         // any other way (a spin button, a copy) recomputes it too.
         for (const char* name : {"Price", "Qty", "Disc"}) {
             ds->fieldByName(QLatin1String(name)).onSetText = [](TField& f, const QString& text) {
-                const QString t = text.trimmed();
                 QVariant value;
-                if (!t.isEmpty()) {
-                    bool ok = false;
-                    value = f.type() == ColType::Decimal ? QVariant(t.toDouble(&ok))
-                                                         : QVariant(t.toLongLong(&ok));
-                    if (!ok)
-                        return false;
-                }
-                if (!f.setValue(value))
+                if (!NumberText::read(f.type(), text, &value) || !f.setValue(value))
                     return false;
                 TDataSet& d = *f.dataSet();
                 CalcUnSum(d, d.fieldByName(QStringLiteral("ORI_CR")).asString());

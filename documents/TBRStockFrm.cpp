@@ -27,8 +27,9 @@ namespace {
 
 /// The adjustments with their adjuster's name: a user code is unique only within its branch.
 const QString Select =
-    QStringLiteral("select BRStock.*,UserPass.UsName from BRStock left outer join UserPass on "
-                   "(BRStock.UsCode=UserPass.UsCode and BRStock.SArea=UserPass.SArea) where ");
+    QStringLiteral("select BRStock.*,UserPass.UsName,Book.BookName from BRStock left outer join "
+                   "UserPass on (BRStock.UsCode=UserPass.UsCode and BRStock.SArea=UserPass.SArea) "
+                   "left outer join Book on (BRStock.BookNo=Book.BookNo) where ");
 
 const QString NoCondition = QStringLiteral("請輸入查詢條件");
 const QString QueryFailed = QStringLiteral("無法查詢，請檢查網路");
@@ -69,11 +70,12 @@ void TBRStockFrm::FormCreate()
     listPage->setObjectName(QStringLiteral("TabSheet2"));
     auto* listColumn = new QVBoxLayout(listPage);
     m_grid = new TSouGrid(&header(), QStringLiteral("DBGrid1"), listPage);
-    m_grid->setColumns(
-        {QStringLiteral("BookNo"), QStringLiteral("Qty"), QStringLiteral("EDate"),
-         QStringLiteral("UsCode"), QStringLiteral("UsName"), QStringLiteral("BRReason")},
-        {QStringLiteral("書碼"), QStringLiteral("數量"), QStringLiteral("日期"),
-         QStringLiteral("使用者代號"), QStringLiteral("使用者名稱"), QStringLiteral("原因")});
+    m_grid->setColumns({QStringLiteral("BookNo"), QStringLiteral("BookName"), QStringLiteral("Qty"),
+                        QStringLiteral("EDate"), QStringLiteral("UsCode"), QStringLiteral("UsName"),
+                        QStringLiteral("BRReason")},
+                       {QStringLiteral("書碼"), QStringLiteral("書名"), QStringLiteral("數量"),
+                        QStringLiteral("日期"), QStringLiteral("使用者代號"),
+                        QStringLiteral("使用者名稱"), QStringLiteral("原因")});
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSortPrefix(QStringLiteral("SArea,"));
     connect(m_grid, &TSouGrid::titleClicked, m_grid, &TSouGrid::titleClick);

@@ -1,12 +1,11 @@
 #include "documents/TTranSouFrm.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -23,15 +22,14 @@
 #include "widgets/Buttons.h"
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
-#include "widgets/LineGrid.h"
 #include "widgets/SearchResult.h"
 #include "widgets/TBoundChoice.h"
 #include "widgets/TDBCheckBox.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"
 #include "widgets/TEnglishDate.h"
+#include "widgets/TLineGrid.h"
 #include "widgets/TSearchBar.h"
-#include "widgets/TSouGrid.h"
 
 namespace {
 
@@ -62,11 +60,6 @@ const QStringList LabelCurrencies = {
     QStringLiteral("NT"), QStringLiteral("RMB"), QStringLiteral("US"), QStringLiteral("PD"),
     QStringLiteral("DM"), QStringLiteral("CHF"), QStringLiteral("HK"),
 };
-
-bool isInside(const QWidget* widget, const QWidget* container)
-{
-    return widget && (widget == container || container->isAncestorOf(widget));
-}
 
 } // namespace
 
@@ -119,18 +112,6 @@ void TTranSouFrm::FormCreate()
     }
     connect(&m_totalsSource, &TDataSource::rowsReset, this, [this] { showTotals(); });
     connect(&m_totalsSource, &TDataSource::dataChanged, this, [this] { showTotals(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        // Only moves between this window's own controls: a message box opening over the grid
-        // neither leaves nor enters it.
-        if (!isInside(old, this) || !isInside(now, this))
-            return;
-        const bool wasIn = isInside(old, m_grid);
-        const bool isIn = isInside(now, m_grid);
-        if (isIn && !wasIn)
-            DBGrid1Enter();
-        else if (wasIn && !isIn)
-            DBGrid1Exit();
-    });
     if (!mainDM().RateDS.isActive())
         mainDM().RateDS.open();
     pages()->setCurrentIndex(0);
@@ -234,7 +215,7 @@ QWidget* TTranSouFrm::buildBasicPage()
 
 void TTranSouFrm::buildGrid(QWidget* page)
 {
-    m_grid = new TSouGrid(&lines(), QStringLiteral("DBGrid1"), page);
+    m_grid = new TLineGrid(&lines(), QStringLiteral("DBGrid1"), InfoColumns, page);
     QStringList fields;
     QStringList titles;
     for (const Column& c : LineColumns) {
@@ -248,10 +229,9 @@ void TTranSouFrm::buildGrid(QWidget* page)
         }
     }
     m_grid->setColumns(fields, titles);
-    LineGrid::setUp(m_grid, InfoColumns);
+    setLineGrid(m_grid);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(m_grid, &TSouGrid::titleClicked, m_grid, &TSouGrid::titleClick);
-    m_grid->installEventFilter(this);
 }
 
 QWidget* TTranSouFrm::buildPrintPage()
@@ -398,16 +378,8 @@ void TTranSouFrm::showTotals()
 
 bool TTranSouFrm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn && m_guarded.contains(watched)) {
+    if (event->type() == QEvent::FocusIn && m_guarded.contains(watched))
         lifecycle().guarded();
-    } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Down && header().isEditing() && !lifecycle().guarded() &&
-            lines().recNo() == lines().recordCount() - 1) {
-            appendLine();
-            return true;
-        }
-    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -468,44 +440,10 @@ void TTranSouFrm::stateChanged(TDataSet::State state)
     for (QPushButton* b : std::as_const(m_browseButtons))
         b->setEnabled(!editing);
     m_rateBtn->setEnabled(editing);
-    m_grid->dataModel()->setEditable(editing);
-    if (editing) {
-        m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-        m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
-                                QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    } else {
-        m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    }
+    m_grid->setEditing(editing);
 }
 
 // --- the line grid -----------------------------------------------------------------------------
-
-void TTranSouFrm::DBGrid1Enter()
-{
-    // A new header is numbered before its first line, and stays open for the lines.
-    if (lifecycle().enterLines() && lines().isActive() && lines().isEmpty())
-        appendLine();
-}
-
-void TTranSouFrm::DBGrid1Exit()
-{
-    if (lines().isEditing() && lines().hasPendingChanges())
-        lines().post();
-}
-
-void TTranSouFrm::appendLine()
-{
-    if (!header().isEditing() || header().state() == TDataSet::State::Insert)
-        return;
-    if (lines().state() == TDataSet::State::Insert && !lines().hasPendingChanges())
-        return;
-    if (lines().isEditing() && !lines().post())
-        return;
-    lines().append();
-}
 
 void TTranSouFrm::DBGrid1DblClick()
 {

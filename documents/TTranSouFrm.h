@@ -64,7 +64,7 @@ class TDBEnglishDate;
 namespace Widgets {
 class ButtonRow;
 }
-class TSouGrid;
+class TLineGrid;
 
 class TTranSouFrm : public TDocFrame
 {
@@ -114,8 +114,6 @@ public:
     void FindString(const DocumentSearch::Fields& fields);
     void DataSetInsert1Execute() override;
     void DataSetDelete2Execute() override;
-    void DBGrid1Enter();
-    void DBGrid1Exit();
     void DBGrid1DblClick();
     void SelBitBtnClick();
     void CntBtnClick();
@@ -154,7 +152,7 @@ protected:
     QHBoxLayout* printButtons() const { return m_printButtons; }
     void addPrintField(const QString& caption, QWidget* control);
     QLineEdit* searchEdit(int index) const;
-    TSouGrid* grid() const { return m_grid; }
+    TLineGrid* grid() const { return m_grid; }
     TDBEditNew* partyEdit() const { return m_partyEdit; }
     void printStandardForm();
     /// The header field's text trimmed, for a look-up; written back trimmed while it is edited.
@@ -169,8 +167,6 @@ private:
     QWidget* buildPrintPage();
     void buildGrid(QWidget* page);
     void showTotals();
-    /// A new line at the end while the header is edited, unless the last line is still blank.
-    void appendLine();
 
     Settings m_settings;
     TDataSource m_partySource;
@@ -178,7 +174,7 @@ private:
 
     QGridLayout* m_fields = nullptr;
     TDBEditNew* m_partyEdit = nullptr;
-    TSouGrid* m_grid = nullptr;
+    TLineGrid* m_grid = nullptr;
     QLabel* m_sumQty = nullptr;
     QLabel* m_sumPrice = nullptr;
     Widgets::ButtonRow* m_buttons = nullptr;

@@ -1,7 +1,6 @@
 #include "settlement/TCounterFrm.h"
 
 #include <QAbstractItemDelegate>
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,14 +22,13 @@
 #include "widgets/Buttons.h"
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
-#include "widgets/LineGrid.h"
 #include "widgets/SearchResult.h"
 #include "widgets/TDBEditNew.h"
 #include "widgets/TDBEnglishDate.h"
 #include "widgets/TEnglishDate.h"
+#include "widgets/TLineGrid.h"
 #include "widgets/TNavigator.h"
 #include "widgets/TSearchBar.h"
-#include "widgets/TSouGrid.h"
 
 namespace {
 
@@ -43,11 +41,6 @@ const QString SortPrefix = QStringLiteral("SArea,PNo,");
 const DocKindDef& kindDef()
 {
     return Schema::docKind(DocKindCode::Counter);
-}
-
-bool isInside(const QWidget* widget, const QWidget* container)
-{
-    return widget && (widget == container || container->isAncestorOf(widget));
 }
 
 QStringList fieldsOf(const QList<std::pair<const char*, const char*>>& columns, QStringList* titles)
@@ -103,22 +96,6 @@ void TCounterFrm::FormCreate()
     pages()->addTab(buildListPage(), QStringLiteral("單日清單瀏覽"));
     connect(pages(), &QTabWidget::currentChanged, this,
             [this](int page) { PageControl1Change(page); });
-
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        // Only moves between this window's own controls: a message box opening over the grid
-        // neither leaves nor enters it.
-        if (!isInside(old, this) || !isInside(now, this))
-            return;
-        // An empty or unknown customer keeps the focus, and the move goes no further.
-        if (old == m_custEdit && now != m_custEdit && !Edit1Exit())
-            return;
-        const bool wasIn = isInside(old, m_grid);
-        const bool isIn = isInside(now, m_grid);
-        if (isIn && !wasIn)
-            DBGrid1Enter();
-        else if (wasIn && !isIn)
-            DBGrid1Exit();
-    });
 }
 
 void TCounterFrm::buildSearchBar()
@@ -194,7 +171,12 @@ QWidget* TCounterFrm::buildCounterPage()
     totals->addStretch(1);
     column->addLayout(totals);
 
-    m_grid = new TSouGrid(&mainDM().CTempDS, QStringLiteral("DBGrid1"), page);
+    m_grid = new TLineGrid(&mainDM().CTempDS, QStringLiteral("DBGrid1"),
+                           {QStringLiteral("UnSum"), QStringLiteral("BookName"),
+                            QStringLiteral("Author"), QStringLiteral("NTPrice"),
+                            QStringLiteral("FPrice"), QStringLiteral("BPublisher"),
+                            QStringLiteral("Stocks"), QStringLiteral("SafeStock")},
+                           page);
     QStringList titles;
     const QStringList columns = fieldsOf(
         {{"BarCode", "條碼"},     {"BookNo", "書籍編號"}, {"Price", "售價"},      {"QTY", "數量"},
@@ -204,15 +186,10 @@ QWidget* TCounterFrm::buildCounterPage()
          {"Remark", "備註"}},
         &titles);
     m_grid->setColumns(columns, titles);
-    LineGrid::setUp(m_grid, {QStringLiteral("UnSum"), QStringLiteral("BookName"),
-                             QStringLiteral("Author"), QStringLiteral("NTPrice"),
-                             QStringLiteral("FPrice"), QStringLiteral("BPublisher"),
-                             QStringLiteral("Stocks"), QStringLiteral("SafeStock")});
-    m_grid->dataModel()->setEditable(true);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
-                            QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_grid->setEditing(true);
+    setLineGrid(m_grid);
+    // The buffer takes lines whenever a document is current; the header is not held in edit.
+    m_grid->mayAddLine = [this] { return hasDocument(); };
     m_grid->setSortPrefix(SortPrefix);
     connect(m_grid, &TSouGrid::titleClicked, m_grid, &TSouGrid::titleClick);
     m_grid->installEventFilter(this);
@@ -266,21 +243,32 @@ QWidget* TCounterFrm::buildListPage()
     totals->addStretch(1);
     column->addLayout(totals);
 
-    m_dayGrid = new TSouGrid(&mainDM().CountDDS, QStringLiteral("DBGrid2"), page);
     QStringList titles;
-    const QStringList columns = fieldsOf(
-        {{"BookNo", "書籍編號"}, {"Price", "售價"},     {"Qty", "數量"},       {"Disc", "折扣"},
-         {"UnSum", "小計"},      {"CustNo", "客戶編號"}, {"BookName", "書名"},  {"ETime", "時間"},
-         {"Author", "作者"},     {"ORI_CR", "幣別"},     {"rate", "匯率"},      {"NTPrice", "NT定價"},
-         {"FPrice", "定價"},     {"BPublisher", "出版商"}, {"Stocks", "庫存"},  {"SafeStock", "安全存量"},
-         {"Remark", "備註"}},
-        &titles);
-    m_dayGrid->setColumns(columns, titles);
+    const QStringList columns = fieldsOf({{"BookNo", "書籍編號"},
+                                          {"Price", "售價"},
+                                          {"Qty", "數量"},
+                                          {"Disc", "折扣"},
+                                          {"UnSum", "小計"},
+                                          {"CustNo", "客戶編號"},
+                                          {"BookName", "書名"},
+                                          {"ETime", "時間"},
+                                          {"Author", "作者"},
+                                          {"ORI_CR", "幣別"},
+                                          {"rate", "匯率"},
+                                          {"NTPrice", "NT定價"},
+                                          {"FPrice", "定價"},
+                                          {"BPublisher", "出版商"},
+                                          {"Stocks", "庫存"},
+                                          {"SafeStock", "安全存量"},
+                                          {"Remark", "備註"}},
+                                         &titles);
     // Posted lines keep their figures: only their time and remark may be corrected.
     QStringList fixed = columns;
     fixed.removeAll(QStringLiteral("ETime"));
     fixed.removeAll(QStringLiteral("Remark"));
-    LineGrid::setUp(m_dayGrid, fixed);
+    m_dayGrid = new TLineGrid(&mainDM().CountDDS, QStringLiteral("DBGrid2"), fixed, page);
+    m_dayGrid->setColumns(columns, titles);
+    m_dayGrid->mayAddLine = [] { return false; };
     m_dayGrid->dataModel()->setEditable(true);
     m_dayGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
                                QAbstractItemView::EditKeyPressed);
@@ -422,64 +410,46 @@ bool TCounterFrm::Edit1Exit()
 
 // --- the entry grid ----------------------------------------------------------------------------
 
-bool TCounterFrm::DBGrid1Enter()
+bool TCounterFrm::focusMoving(QWidget* from, QWidget* to)
+{
+    // An empty or unknown customer keeps the focus, and the move goes no further.
+    return from != m_custEdit || to == m_custEdit || Edit1Exit();
+}
+
+void TCounterFrm::linesEntered()
 {
     TDataSet& header = mainDM().CounterMDS;
     // A new header is numbered before its first line.
     if (header.isEditing() && header.hasPendingChanges() && !header.post()) {
         m_custEdit->setFocus();
-        return false;
+        return;
     }
     if (!hasDocument()) {
         TDialogs::error(NoDocument);
         m_custEdit->setFocus();
-        return false;
+        return;
     }
-    if (mainDM().CTempDS.isEmpty())
-        appendLine();
-    return true;
+    if (mainDM().CTempDS.isEmpty() && m_grid->addLine())
+        m_grid->keepCaretOnClick();
 }
 
-void TCounterFrm::DBGrid1Exit()
+void TCounterFrm::linesLeft()
 {
     settleBufferLine();
 }
 
-void TCounterFrm::closeCellEditor()
-{
-    if (QWidget* editor = m_grid->indexWidget(m_grid->currentIndex())) {
-        emit m_grid->itemDelegate()->commitData(editor);
-        emit m_grid->itemDelegate()->closeEditor(editor);
-    }
-}
-
 bool TCounterFrm::settleBufferLine()
 {
-    closeCellEditor();
+    if (!m_grid->commitCell())
+        return false;
     TDataSet& buffer = mainDM().CTempDS;
     if (!buffer.isEditing())
         return true;
-    // A new line nobody typed a book into is no line.
-    if (buffer.state() == TDataSet::State::Insert &&
-        buffer.fieldByName(QStringLiteral("BookNo")).asString().trimmed().isEmpty()) {
+    if (isBlankNewLine(buffer)) {
         buffer.cancel();
         return true;
     }
     return buffer.post();
-}
-
-void TCounterFrm::appendLine()
-{
-    // A cell still open belongs to the line it was opened on, not to the new one.
-    closeCellEditor();
-    TDataSet& buffer = mainDM().CTempDS;
-    if (buffer.state() == TDataSet::State::Insert &&
-        buffer.fieldByName(QStringLiteral("BookNo")).asString().trimmed().isEmpty())
-        return;
-    if (buffer.isEditing() && !buffer.post())
-        return;
-    buffer.append();
-    m_grid->setCurrentIndex(m_grid->model()->index(buffer.recNo(), 0));
 }
 
 bool TCounterFrm::eventFilter(QObject* watched, QEvent* event)
@@ -487,14 +457,10 @@ bool TCounterFrm::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         TDataSet& buffer = mainDM().CTempDS;
-        if (key->key() == Qt::Key_Down && hasDocument() &&
-            buffer.recNo() == buffer.recordCount() - 1) {
-            appendLine();
-            return true;
-        }
         // Ctrl+Delete takes a line out of the buffer; the buffer's rule asks first.
         if (key->key() == Qt::Key_Delete && key->modifiers().testFlag(Qt::ControlModifier)) {
-            closeCellEditor();
+            if (!m_grid->commitCell())
+                return true;
             if (buffer.state() == TDataSet::State::Insert)
                 buffer.cancel();
             else if (buffer.isActive() && buffer.recNo() >= 0 && (!buffer.isEditing() || buffer.post()))

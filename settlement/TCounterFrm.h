@@ -24,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TEnglishDate;
+class TLineGrid;
 class TSouGrid;
 
 class TCounterFrm : public TDocFrame
@@ -40,9 +41,6 @@ public:
     void DataSetInsert1Execute() override;
     /// Leaving the customer number: false (the focus stays) when it is empty or unknown.
     bool Edit1Exit();
-    /// Entering the entry grid: false when there is no saved document to add lines to.
-    bool DBGrid1Enter();
-    void DBGrid1Exit();
     /// F1 in the entry grid: totals, the question, and the post on Yes.
     void F1Pressed();
     /// 重新計算 of the counter page.
@@ -70,6 +68,11 @@ protected:
     bool hasUnsavedWork() override;
     bool saveUnsavedWork() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Leaving the customer number checks it first (Edit1Exit).
+    bool focusMoving(QWidget* from, QWidget* to) override;
+    /// The header is saved first; without a saved document the grid is not entered.
+    void linesEntered() override;
+    void linesLeft() override;
 
 private:
     void FormCreate();
@@ -82,8 +85,6 @@ private:
     bool readCustomer(const QString& number);
     /// Hands a cell being typed to the buffer and saves or drops its current line.
     bool settleBufferLine();
-    void closeCellEditor();
-    void appendLine();
     void showTotals(const QString& qty, const QString& amount);
 
     TDataSource m_custSource;
@@ -96,6 +97,6 @@ private:
     QRadioButton* m_foreignButton = nullptr;
     QLabel* m_sumQty = nullptr;
     QLabel* m_sumPrice = nullptr;
-    TSouGrid* m_grid = nullptr;
-    TSouGrid* m_dayGrid = nullptr;
+    TLineGrid* m_grid = nullptr;
+    TLineGrid* m_dayGrid = nullptr;
 };

@@ -12,16 +12,11 @@
 #include <QValidator>
 
 #include "data/Big5.h"
+#include "data/dataset/NumberText.h"
 #include "data/dataset/TDataSet.h"
 #include "data/dataset/TField.h"
 
 namespace {
-
-bool isNumber(ColType type)
-{
-    return type == ColType::Integer || type == ColType::SmallInt || type == ColType::Identity ||
-           type == ColType::Decimal;
-}
 
 bool isPrintable(QChar c)
 {
@@ -117,7 +112,7 @@ void TDBEditNew::load()
     QString text;
     Qt::Alignment alignment = Qt::AlignLeft;
     if (f) {
-        if (isNumber(f->type()))
+        if (NumberText::isNumberType(f->type()))
             alignment = Qt::AlignRight;
         if (f->type() == ColType::Text && m_maxLength == 0)
             m_maxLength = f->size();
@@ -156,18 +151,7 @@ void TDBEditNew::applyAlignment()
 bool TDBEditNew::acceptsChar(QChar c) const
 {
     TField* f = m_link.field();
-    if (!f || !isPrintable(c))
-        return true;
-    switch (f->type()) {
-    case ColType::Integer:
-    case ColType::SmallInt:
-    case ColType::Identity:
-        return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
-    case ColType::Decimal:
-        return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
-    default:
-        return true;
-    }
+    return !f || !isPrintable(c) || NumberText::acceptsChar(f->type(), c);
 }
 
 bool TDBEditNew::acceptsText(const QString& text)

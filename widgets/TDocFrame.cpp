@@ -1,5 +1,6 @@
 #include "widgets/TDocFrame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -10,6 +11,7 @@
 #include "data/TMainDM.h"
 #include "widgets/Buttons.h"
 #include "widgets/MdiActivation.h"
+#include "widgets/TLineGrid.h"
 #include "widgets/TNavigator.h"
 #include "widgets/TStatusStrip.h"
 
@@ -155,6 +157,53 @@ void TDocFrame::MasterDSouStateChange(TDataSet::State state)
     if (QPushButton* undo = button(UndoCompleteButton))
         undo->setEnabled(state == TDataSet::State::Browse || state == TDataSet::State::Inactive);
     stateChanged(state);
+}
+
+// --- the line grid ------------------------------------------------------------------------------
+
+namespace {
+
+bool isInside(const QWidget* widget, const QWidget* container)
+{
+    return widget && (widget == container || container->isAncestorOf(widget));
+}
+
+} // namespace
+
+void TDocFrame::setLineGrid(TLineGrid* grid)
+{
+    m_lineGrid = grid;
+    grid->mayAddLine = [this] {
+        return header().state() == TDataSet::State::Edit && !m_lifecycle.guarded();
+    };
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        // Only moves between this window's own controls: a message box opening over the grid
+        // neither leaves nor enters it.
+        if (!isInside(old, this) || !isInside(now, this) || !focusMoving(old, now))
+            return;
+        const bool wasIn = isInside(old, m_lineGrid);
+        const bool isIn = isInside(now, m_lineGrid);
+        if (isIn && !wasIn)
+            linesEntered();
+        else if (wasIn && !isIn)
+            linesLeft();
+    });
+}
+
+void TDocFrame::linesEntered()
+{
+    if (!m_lifecycle.enterLines() || !lines().isActive())
+        return;
+    if (lines().isEmpty() && m_lineGrid->addLine())
+        m_lineGrid->keepCaretOnClick();
+}
+
+void TDocFrame::linesLeft()
+{
+    // The new line waiting for a book stays as it is: a save drops it.
+    if (m_lineGrid->commitCell() && !isBlankNewLine(lines()) && lines().isEditing() &&
+        lines().hasPendingChanges())
+        lines().post();
 }
 
 // --- the lifecycle's commands ------------------------------------------------------------------

@@ -16,8 +16,13 @@
  *                 (a refused save keeps the window open with its edit), 否 drops the edit,
  *                 取消 stays. Then FormClose closes the datasets through the lifecycle.
  *
+ *   lines         a window with a line grid names it (setLineGrid): entering the grid numbers a
+ *                 new header and keeps it open, gives an empty document its first line and puts
+ *                 the caret in its book number; leaving it saves the line typed.
+ *
  * Hooks a child overrides: openDataSets, newDocumentDefaults, checkBeforePost, saveStopped
- * (where to put the cursor), stateChanged, and FindBitBtnClick / ClearBitBtnClick.
+ * (where to put the cursor), stateChanged, linesEntered / linesLeft, focusMoving, and
+ * FindBitBtnClick / ClearBitBtnClick.
  * The command handlers (DataSetInsert1Execute, ...) are virtual for a child that does more
  * around them; it calls the frame's.
  */
@@ -35,6 +40,7 @@ class QVBoxLayout;
 class ReportProgress;
 class TMainDM;
 class TReportDM;
+class TLineGrid;
 class TStatusStrip;
 namespace Widgets {
 class ButtonRow;
@@ -108,6 +114,19 @@ protected:
     /// What 否 of the closing question runs.
     virtual void dropUnsavedWork() { DataSetCancel1Execute(); }
 
+    /// Makes `grid` the window's line grid: the focus entering it runs linesEntered(), leaving
+    /// it linesLeft(). New lines may be started while the header is open for its lines.
+    void setLineGrid(TLineGrid* grid);
+    TLineGrid* lineGrid() const { return m_lineGrid; }
+    /// The focus moves between two controls of this window (a message box over it is no move);
+    /// false ends the move here, the child having put the focus where it belongs.
+    virtual bool focusMoving(QWidget* /*from*/, QWidget* /*to*/) { return true; }
+    /// The focus came into the line grid: a new header is numbered and stays open, an empty
+    /// document gets its first line with the caret in its book number.
+    virtual void linesEntered();
+    /// The focus left the line grid: the cell and the line typed are saved.
+    virtual void linesLeft();
+
     /// The search bar above the pages, with the date range and 未完成 when asked for.
     TSearchBar* addSearchBar(const QList<TSearchBar::Field>& fields, bool dateRange = true,
                              bool openOnly = true);
@@ -140,6 +159,7 @@ private:
     QTabWidget* m_pages = nullptr;
     TStatusStrip* m_statusStrip = nullptr;
     QMap<Button, QPushButton*> m_buttons;
+    TLineGrid* m_lineGrid = nullptr;
     bool m_started = false;
     bool m_closed = false;
 };

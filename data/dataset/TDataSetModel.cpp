@@ -1,21 +1,6 @@
 #include "data/dataset/TDataSetModel.h"
 
-namespace {
-
-bool isNumber(const TField& f)
-{
-    switch (f.type()) {
-    case ColType::Decimal:
-    case ColType::Integer:
-    case ColType::SmallInt:
-    case ColType::Identity:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
+#include "data/dataset/NumberText.h"
 
 TDataSetModel::TDataSetModel(TDataSet* dataSet, QObject* parent)
     : QAbstractTableModel(parent), m_dataSet(dataSet)
@@ -113,13 +98,19 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (f->onGetText && index.row() == m_dataSet->recNo())
             return f->displayText();
+        // A flag reads as a word, as its check box does in a record's page.
+        if (f->type() == ColType::Boolean && !v.isNull())
+            return f->textOf(v, true) == QLatin1String("1") ? QStringLiteral("是")
+                                                            : QStringLiteral("否");
         return f->textOf(v, true);
     case Qt::EditRole:
         return f->textOf(v, false);
     case Qt::UserRole:
         return v;
     case Qt::TextAlignmentRole:
-        return isNumber(*f) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        return NumberText::isNumberType(f->type())
+                   ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                   : QVariant();
     default:
         return {};
     }

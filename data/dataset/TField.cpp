@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/SqlDialect.h"
+#include "data/dataset/NumberText.h"
 #include "data/dataset/TDataSet.h"
 
 TField::TField(TDataSet* dataSet, const QString& name) : m_dataSet(dataSet), m_name(name) {}
@@ -117,21 +118,12 @@ bool TField::setEditText(const QString& text)
     case ColType::Text:
     case ColType::LongText:
         return setValue(text);
-    case ColType::Decimal: {
-        if (t.isEmpty())
-            return setValue(QVariant());
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        return ok && setValue(d);
-    }
+    case ColType::Decimal:
     case ColType::Integer:
     case ColType::SmallInt:
     case ColType::Identity: {
-        if (t.isEmpty())
-            return setValue(QVariant());
-        bool ok = false;
-        const qlonglong n = t.toLongLong(&ok);
-        return ok && setValue(n);
+        QVariant number;
+        return NumberText::read(m_type, t, &number) && setValue(number);
     }
     case ColType::DateTime: {
         if (text.isEmpty() || text.at(0).isSpace())

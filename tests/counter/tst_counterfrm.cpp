@@ -64,22 +64,24 @@ struct CounterWindow : WindowFixture<TCounterFrm>
         }
         qFatal("no column %s", qPrintable(field));
     }
-    /// Books and copies typed line after line; Down at the last line starts the next.
+    /// Books and copies typed line after line; Enter after the copies starts the next line.
     void sell(const QList<std::pair<QString, int>>& lines)
     {
-        for (int i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                QTest::keyClick(grid(), Qt::Key_Down);
+        for (const auto& [book, copies] : lines) {
             const int row = dm().CTempDS.recNo();
-            typeCell(row, QStringLiteral("BookNo"), lines[i].first);
-            typeCell(row, QStringLiteral("QTY"), QString::number(lines[i].second));
+            typeCell(row, QStringLiteral("BookNo"), book);
+            typeCell(row, QStringLiteral("QTY"), QString::number(copies));
         }
     }
+    /// The books of the buffer's lines; the new line waiting for the next book is no line.
     QStringList bufferBooks() const
     {
         QStringList books;
-        for (int r = 0; r < dm().CTempDS.recordCount(); ++r)
-            books << dm().CTempDS.value(r, QStringLiteral("BookNo")).toString();
+        for (int r = 0; r < dm().CTempDS.recordCount(); ++r) {
+            const QString book = dm().CTempDS.value(r, QStringLiteral("BookNo")).toString();
+            if (!book.isEmpty())
+                books << book;
+        }
         return books;
     }
 };

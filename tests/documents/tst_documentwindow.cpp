@@ -7,42 +7,8 @@
 #include <QCheckBox>
 
 #include "data/TMainDM.h"
-#include "documents/TBuyFrm.h"
-#include "documents/TExpRetFrm.h"
-#include "documents/TExportFrm.h"
-#include "documents/TImpRetFrm.h"
-#include "documents/TImportFrm.h"
-#include "documents/TOrderFrm.h"
-#include "documents/TQuoteFrm.h"
 
 namespace {
-
-/// Runs `test` on a window of document kind `kind`, made with the fixture's arguments.
-template <typename Test, typename... Args> void onWindow(int kind, Test&& test, Args&&... args)
-{
-    const auto run = [&]<typename Frm>() {
-        DocumentWindow<Frm> w(std::forward<Args>(args)...);
-        test(w);
-    };
-    switch (kind) {
-    case 1:
-        return run.template operator()<TQuoteFrm>();
-    case 2:
-        return run.template operator()<TBuyFrm>();
-    case 3:
-        return run.template operator()<TExportFrm>();
-    case 4:
-        return run.template operator()<TImportFrm>();
-    case 5:
-        return run.template operator()<TExpRetFrm>();
-    case 6:
-        return run.template operator()<TImpRetFrm>();
-    case 7:
-        return run.template operator()<TOrderFrm>();
-    default:
-        QFAIL("no window for this kind");
-    }
-}
 
 /// The seven trade kinds, each with a window of its own.
 constexpr int TradeKinds[] = {1, 2, 3, 4, 5, 6, 7};

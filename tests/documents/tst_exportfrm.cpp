@@ -31,18 +31,6 @@ template <typename W> int openDocument(W& w)
         .toInt();
 }
 
-/// Runs `test` on the shipment or the sales-return window made with the fixture's arguments.
-template <typename Test, typename... Args> void onWindow(int kind, Test&& test, Args&&... args)
-{
-    if (kind == Shipment) {
-        ExportWindow w(std::forward<Args>(args)...);
-        test(w);
-    } else {
-        ReturnWindow w(std::forward<Args>(args)...);
-        test(w);
-    }
-}
-
 QStringList visibleOf(const QWidget* frm, const QStringList& names)
 {
     QStringList visible;

@@ -17,12 +17,13 @@ namespace {
 
 const QString& AdminPriv = DemoEnv::AdminPriv;
 
-/// Errors and warnings shown; the line entry's information box about the book is not one.
+/// Errors and warnings shown; information (the line entry's box about the book) is not one.
 QStringList problems(const MessageRecorder& messages)
 {
     QStringList texts;
     for (const auto& m : messages.messages()) {
-        if (m.kind != TDialogs::Kind::Information && m.kind != TDialogs::Kind::Question)
+        if (m.kind != TDialogs::Kind::Information && m.kind != TDialogs::Kind::Notice &&
+            m.kind != TDialogs::Kind::Question)
             texts << m.text;
     }
     return texts;

@@ -76,6 +76,8 @@ void TestBRStockFrm::adjustThenCorrectReason()
     QCOMPARE(w.env.dm->DocKind, 0);
     QVERIFY(!w.frm->findChild<QPushButton*>("DelBitBtn"));
 
+    w.env.exec("INSERT INTO UserPass (UsCode, UsName, SArea, UsPriv) "
+               "VALUES ('TESTER', '測試員', 'C0', '1111111111111111')");
     w.click("InsertBitBtn");
     auto* book = w.child<TDBEditNew>("DBEditNew1");
     QVERIFY(book->hasFocus());
@@ -99,6 +101,13 @@ void TestBRStockFrm::adjustThenCorrectReason()
              QStringLiteral("盤點短少"));
     QCOMPARE(w.env.scalar("SELECT UsCode FROM BRStock WHERE PNo=?", {pno}).toString(),
              QStringLiteral("TESTER"));
+    // The list shows the book's title beside its number, and who adjusted, without a search.
+    auto* list = w.child<TSouGrid>("DBGrid1");
+    const QModelIndex saved = list->model()->index(w.adjustments().recNo(), 0);
+    QCOMPARE(saved.siblingAtColumn(list->columnOf("BookName")).data().toString(),
+             QStringLiteral("台灣海岸地理圖鑑"));
+    QCOMPARE(saved.siblingAtColumn(list->columnOf("UsName")).data().toString(),
+             QStringLiteral("測試員"));
 
     // A correction of the reason: book and quantity are locked, the stock stays.
     w.click("EditBitBtn");

@@ -304,6 +304,12 @@ void TestVoucher::eachKind()
     QCOMPARE(headers.findField(QStringLiteral("供應商名稱")) != nullptr,
              partner && QByteArray(k.partner) != "CustNo");
     QCOMPARE(headers.value(0, QStringLiteral("備註")).toString(), QStringLiteral("first"));
+    // Completion reads as a word, as elsewhere.
+    auto* grid = w.child<TSouGrid>("DBGrid1");
+    const int complete = grid->columnOf(QStringLiteral("完成"));
+    QCOMPARE(grid->model()->index(0, complete).data().toString(),
+             headers.value(0, QStringLiteral("完成")).toBool() ? QStringLiteral("是")
+                                                               : QStringLiteral("否"));
     QCOMPARE(w.label("PNoLabel"), QString::number(9000 + opf));
 
     TDataSet& lines = w.w().DetailDS;
