@@ -1,6 +1,7 @@
 #include "documents/TBRStockFrm.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,7 +131,32 @@ QWidget* TBRStockFrm::buildEntryPage()
     Widgets::addField(fields, 4, 0, QStringLiteral("原因"), reason, 2);
     fields->setRowStretch(5, 1);
     fields->setColumnStretch(4, 1);
+    m_reasonEdit = reason;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_bookEdit, m_qtyEdit})
+        w->installEventFilter(this);
     return page;
+}
+
+bool TBRStockFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return TDocFrame::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return TDocFrame::eventFilter(watched, event);
+    // The field takes its text first: a refused book keeps the caret, and what is typed next
+    // lands there.
+    if (watched == m_bookEdit) {
+        if (m_bookEdit->commit()) {
+            m_qtyEdit->setFocus(Qt::TabFocusReason);
+            m_qtyEdit->selectAll();
+        } else {
+            m_bookEdit->selectAll();
+        }
+    } else if (watched == m_qtyEdit && m_qtyEdit->commit()) {
+        m_reasonEdit->setFocus(Qt::TabFocusReason);
+    }
+    return true;
 }
 
 void TBRStockFrm::stateChanged(TDataSet::State state)

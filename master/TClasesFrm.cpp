@@ -67,11 +67,9 @@ void TClasesFrm::FormCreate()
     root->addWidget(m_searchBar);
 
     m_grid = new TSouGrid(&master(), QStringLiteral("DBGrid1"), this);
-    m_grid->setColumns({QStringLiteral("ClsNo"), QStringLiteral("ClsENm"), QStringLiteral("ClsCNm")},
-                       {QStringLiteral("編號"), QStringLiteral("英文名稱"),
-                        QStringLiteral("中文名稱")});
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
-                            QAbstractItemView::EditKeyPressed);
+    m_grid->setColumns(
+        {QStringLiteral("ClsNo"), QStringLiteral("ClsENm"), QStringLiteral("ClsCNm")},
+        {QStringLiteral("編號"), QStringLiteral("英文名稱"), QStringLiteral("中文名稱")});
     connect(m_grid, &TSouGrid::titleClicked, m_grid, &TSouGrid::titleClick);
     root->addWidget(m_grid, 1);
 
@@ -127,7 +125,7 @@ void TClasesFrm::start()
 void TClasesFrm::MasterDSouStateChange(TDataSet::State state)
 {
     const bool editing = state == TDataSet::State::Edit || state == TDataSet::State::Insert;
-    m_grid->dataModel()->setEditable(editing);
+    m_grid->setTypable(editing);
 }
 
 // --- closing -------------------------------------------------------------------------------------

@@ -22,9 +22,6 @@ TRateFrm::TRateFrm(TMainDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     m_grid = new TSouGrid(&m_dm.RateDS, QStringLiteral("RateGrid"), this);
     m_grid->setColumns({QStringLiteral("ORI_CR"), QStringLiteral("rate")},
                        {QStringLiteral("幣別"), QStringLiteral("匯率")});
-    // Typing in a cell starts an edit.
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
-                            QAbstractItemView::EditKeyPressed);
 
     m_first = Widgets::button(QStringLiteral("|<"), "FirstBtn", this);
     m_prior = Widgets::button(QStringLiteral("<"), "PriorBtn", this);
@@ -94,7 +91,8 @@ void TRateFrm::FormCreate()
     m_save->setVisible(insert || update);
     m_cancel->setVisible(insert || update);
     m_delete->setVisible(QStringLiteral("4567").contains(c));
-    m_grid->dataModel()->setEditable(update || insert);
+    // Typing in a cell starts an edit.
+    m_grid->setTypable(update || insert);
 }
 
 void TRateFrm::showEvent(QShowEvent* event)

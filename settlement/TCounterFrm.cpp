@@ -269,9 +269,7 @@ QWidget* TCounterFrm::buildListPage()
     m_dayGrid = new TLineGrid(&mainDM().CountDDS, QStringLiteral("DBGrid2"), fixed, page);
     m_dayGrid->setColumns(columns, titles);
     m_dayGrid->mayAddLine = [] { return false; };
-    m_dayGrid->dataModel()->setEditable(true);
-    m_dayGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
-                               QAbstractItemView::EditKeyPressed);
+    m_dayGrid->setTypable(true);
     m_dayGrid->setSortPrefix(SortPrefix);
     connect(m_dayGrid, &TSouGrid::titleClicked, m_dayGrid, &TSouGrid::titleClick);
     connect(m_dayGrid, &QAbstractItemView::doubleClicked, this, [this] { DBGrid2DblClick(); });

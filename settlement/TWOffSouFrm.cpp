@@ -242,12 +242,7 @@ void TWOffSouFrm::stateChanged(TDataSet::State state)
 {
     // Payments are typed into the lines only while the write-off is being edited; the lines'
     // other columns are read-only fields.
-    const bool editing = state == TDataSet::State::Edit;
-    m_grid->dataModel()->setEditable(editing);
-    m_grid->setEditTriggers(
-        editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
-                      QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked
-                : QAbstractItemView::NoEditTriggers);
+    m_grid->setTypable(state == TDataSet::State::Edit);
 }
 
 // --- search and conversion ---------------------------------------------------------------------

@@ -116,19 +116,10 @@ TLineGrid::TLineGrid(TDataSet* lines, const QString& objectName, const QStringLi
 
 void TLineGrid::setEditing(bool editing)
 {
-    dataModel()->setEditable(editing);
-    if (editing) {
-        setSelectionMode(QAbstractItemView::SingleSelection);
-        setSelectionBehavior(QAbstractItemView::SelectItems);
-        // No editing on a click into the chosen cell: that waits out a double click, and keys
-        // typed meanwhile would be lost.
-        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
-                        QAbstractItemView::EditKeyPressed);
-    } else {
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
-        setSelectionBehavior(QAbstractItemView::SelectRows);
-        setSelectionMode(QAbstractItemView::ExtendedSelection);
-    }
+    setTypable(editing);
+    setSelectionMode(editing ? QAbstractItemView::SingleSelection
+                             : QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(editing ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
 }
 
 void TLineGrid::toBookCell()

@@ -78,6 +78,14 @@ void TSouGrid::setCellDelegate(TGridDelegate* delegate)
     m_delegate = delegate;
 }
 
+void TSouGrid::setTypable(bool typable)
+{
+    m_model.setEditable(typable);
+    setEditTriggers(typable ? QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                                  QAbstractItemView::EditKeyPressed
+                            : QAbstractItemView::NoEditTriggers);
+}
+
 bool TSouGrid::commitCell()
 {
     QWidget* editor = indexWidget(currentIndex());
@@ -115,6 +123,9 @@ void TSouGrid::fitRows(int first, int last)
     const int columns = m_model.columnCount();
     if (m_needed.size() != columns)
         return fitColumns();
+    // A page of a long list is measured by its first rows, as the view itself does.
+    constexpr int MeasuredRows = 100;
+    last = qMin(last, qMax(first, 0) + MeasuredRows - 1);
     bool wider = false;
     for (int c = 0; c < columns; ++c) {
         for (int r = qMax(first, 0); r <= last && r < m_model.rowCount(); ++r) {

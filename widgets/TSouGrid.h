@@ -47,6 +47,11 @@ public:
     /// The field name of a column, empty when there is none.
     QString fieldName(int column) const;
 
+    /// Cells open to typing (a key, F2 or a double click opens the cell), or read-only. A click
+    /// into the chosen cell opens nothing: that would wait out a double click, and keys typed
+    /// meanwhile would be lost.
+    void setTypable(bool typable);
+
     /// Hands the text of a cell being typed to its field and closes the cell, as leaving it does;
     /// false when the field refused it (the cell stays open). True when no cell is open.
     bool commitCell();

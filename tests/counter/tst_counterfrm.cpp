@@ -44,11 +44,13 @@ struct CounterWindow : WindowFixture<TCounterFrm>
         click(QStringLiteral("InsertBitBtn"));
         grid()->setFocus();
     }
-    /// Types `text` into a cell of the buffer's row `row` and presses Enter, as a clerk does.
+    /// Clicks a cell of the buffer's row `row`, types `text` into it and presses Enter, as a
+    /// clerk does.
     void typeCell(int row, const QString& field, const QString& text)
     {
         const QModelIndex cell = grid()->model()->index(row, columnOf(field));
-        grid()->setCurrentIndex(cell);
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(cell).center());
         grid()->edit(cell);
         auto* editor = qobject_cast<QLineEdit*>(grid()->indexWidget(cell));
         QVERIFY2(editor, qPrintable(field));
@@ -320,7 +322,8 @@ void TestCounterFrm::customerLines()
     w.click("PostBitBtn");
     COMPARE_MESSAGES(w, QStringList());
     // Back in the grid after the post: only the new blank line the grid starts.
-    QCOMPARE(w.bufferBooks(), QStringList{QString()});
+    QCOMPARE(w.dm().CTempDS.recordCount(), 1);
+    QCOMPARE(w.bufferBooks(), QStringList());
     QCOMPARE(w.env.scalar("SELECT COUNT(*) FROM CountDetail WHERE SArea='C0' AND PNo=? AND CustNo=?",
                           {pno, stored})
                  .toInt(),

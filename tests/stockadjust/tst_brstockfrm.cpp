@@ -4,6 +4,7 @@
 #include "data/SqlDialect.h"
 #include "data/TMainDM.h"
 #include "documents/TBRStockFrm.h"
+#include "tests/support/Keyboard.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/TBoundMemo.h"
 #include "widgets/TDBEditNew.h"
@@ -81,12 +82,15 @@ void TestBRStockFrm::adjustThenCorrectReason()
     w.click("InsertBitBtn");
     auto* book = w.child<TDBEditNew>("DBEditNew1");
     QVERIFY(book->hasFocus());
-    QTest::keyClicks(book, "hy0002");
-    auto* qty = w.child<TDBSpinEdit>("DBSpinEdit1");
-    qty->setFocus();
-    qty->selectAll();
-    QTest::keyClicks(qty, "-3");
-    w.typeInto(w.child<TBoundMemo>("BRReason"), QStringLiteral("盤點短少"));
+    // Typed at speed: a book not in the catalogue keeps the caret, and Enter leads on to the
+    // quantity and the reason.
+    typeKeys(QStringLiteral("zz9\rhy0002\r-3\r"));
+    QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("查無此書籍資料")});
+    auto* reason = w.child<TBoundMemo>("BRReason");
+    QVERIFY(reason->hasFocus());
+    QCOMPARE(w.adjustments().fieldByName("Qty").asInteger(), -3);
+    w.messages.clear();
+    w.typeInto(reason, QStringLiteral("盤點短少"));
     w.click("PostBitBtn");
     QCOMPARE(w.messages.texts(), QStringList());
     QCOMPARE(w.adjustments().state(), TDataSet::State::Browse);
@@ -113,9 +117,8 @@ void TestBRStockFrm::adjustThenCorrectReason()
     w.click("EditBitBtn");
     QCOMPARE(w.adjustments().state(), TDataSet::State::Edit);
     QVERIFY(!book->isEnabled());
-    QVERIFY(!qty->isEnabled());
+    QVERIFY(!w.child<TDBSpinEdit>("DBSpinEdit1")->isEnabled());
     QVERIFY(!w.child<QPushButton>("PntBitBtn")->isEnabled());
-    auto* reason = w.child<TBoundMemo>("BRReason");
     reason->selectAll();
     w.typeInto(reason, QStringLiteral("盤點修正"));
     w.click("PostBitBtn");

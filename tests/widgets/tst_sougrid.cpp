@@ -66,6 +66,8 @@ class TestSouGrid : public QObject
 private slots:
     void titlesBeforeTheFirstQuery();
     void columnsFitTheirContentsAndTheWidth();
+    void rowsArrivingWidenTheirColumns();
+    void draggedWidthsAreKept();
     void procedureNumbersShowAsNumbers_data();
     void procedureNumbersShowAsNumbers();
 };
@@ -102,6 +104,49 @@ void TestSouGrid::columnsFitTheirContentsAndTheWidth()
     QVERIFY(w.ds.loadRows(HistoryColumns, wider));
     QVERIFY(w.grid->columnWidth(numberColumn) > before);
     QVERIFY(w.grid->columnWidth(numberColumn) >= neededWidth(*w.grid, numberColumn));
+}
+
+void TestSouGrid::rowsArrivingWidenTheirColumns()
+{
+    GridWindow w;
+    QVERIFY(w.ds.loadRows(HistoryColumns, {}));
+    const int name = w.column("客戶名稱");
+    const int price = w.column("售價");
+    // Rows added one by one, as lines are typed: every text shows whole, never wrapped.
+    QVERIFY(w.ds.append());
+    QVERIFY(w.ds.fieldByName("客戶名稱")
+                .setValue(QStringLiteral("禾嶼圖書文化事業股份有限公司台北重慶南路門市部")));
+    QVERIFY(w.ds.fieldByName("售價").setValue(12345678.5));
+    QVERIFY(w.ds.post());
+    QVERIFY(!w.grid->wordWrap());
+    for (int c : {name, price})
+        QVERIFY2(w.grid->columnWidth(c) >= neededWidth(*w.grid, c), qPrintable(w.headers().at(c)));
+    // The name takes the room left; the last column keeps its own width.
+    const int last = int(w.headers().size()) - 1;
+    QCOMPARE(w.grid->columnWidth(last), neededWidth(*w.grid, last));
+    QVERIFY(w.grid->horizontalHeader()->length() >= w.grid->viewport()->width());
+}
+
+void TestSouGrid::draggedWidthsAreKept()
+{
+    const auto number = [](GridWindow& w) { return w.column("單據編號"); };
+    {
+        GridWindow w;
+        QVERIFY(w.ds.loadRows(HistoryColumns, historyRows()));
+        w.grid->resetColumnWidths();
+        // The user drags the column wider.
+        w.grid->horizontalHeader()->resizeSection(number(w), 333);
+        QVERIFY(w.ds.loadRows(HistoryColumns, historyRows()));
+        QCOMPARE(w.grid->columnWidth(number(w)), 333);
+    }
+    GridWindow again;
+    QVERIFY(again.ds.loadRows(HistoryColumns, historyRows()));
+    QCOMPARE(again.grid->columnWidth(number(again)), 333);
+    again.grid->resetColumnWidths();
+    QCOMPARE(again.grid->columnWidth(number(again)), neededWidth(*again.grid, number(again)));
+    GridWindow reset;
+    QVERIFY(reset.ds.loadRows(HistoryColumns, historyRows()));
+    QCOMPARE(reset.grid->columnWidth(number(reset)), neededWidth(*reset.grid, number(reset)));
 }
 
 void TestSouGrid::procedureNumbersShowAsNumbers_data()

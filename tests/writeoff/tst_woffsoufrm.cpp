@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
@@ -8,6 +9,7 @@
 #include "reports/office/ExcelWorkbook.h"
 #include "settlement/TEWOffFrm.h"
 #include "settlement/TIWOffFrm.h"
+#include "tests/support/Keyboard.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/TDBCheckBox.h"
 #include "widgets/TDBEditNew.h"
@@ -123,6 +125,7 @@ private slots:
     void convertFailureLeavesNothing();
     void settleWithAllowance_data() { TestDb::addBackendRows(); }
     void settleWithAllowance();
+    void amountsTakeOnlyNumbers();
     void editWhenCompletedDoesNothing();
     void deleteLine();
     void deleteWriteOff_data() { TestDb::addBackendRows(); }
@@ -364,6 +367,50 @@ void TestWOffSouFrm::settleWithAllowance()
     QCOMPARE(w.lastLog("OPRemark"), QStringLiteral("C0/1"));
     w.click("CntBtn");
     QCOMPARE(w.child<QLabel>("PayResult")->text(), QStringLiteral("1815.00"));
+}
+
+void TestWOffSouFrm::amountsTakeOnlyNumbers()
+{
+    Payables w;
+    w.show();
+    w.click("EditBitBtn");
+    const QString notANumber = QStringLiteral("「abc」不是有效的數值");
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+
+    // The allowance, a field of the write-off: a letter beeps and goes; a pasted text that is no
+    // number is refused on leaving, with a message, and the field keeps its value.
+    auto* allowance = w.child<TDBEditNew>("POff");
+    allowance->setFocus();
+    allowance->selectAll();
+    typeKeys(QStringLiteral("1x2"));
+    QCOMPARE(allowance->text(), QStringLiteral("12"));
+    QVERIFY(allowance->commit());
+    QCOMPARE(w.header().fieldByName("POff").asFloat(), 12.0);
+    allowance->selectAll();
+    QTest::keyClick(allowance, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(!allowance->commit());
+    QCOMPARE(w.messages.texts(), QStringList{notANumber});
+    QCOMPARE(w.header().fieldByName("POff").asFloat(), 12.0);
+    QTest::keyClick(allowance, Qt::Key_Escape);
+    QCOMPARE(allowance->text(), QStringLiteral("12"));
+
+    // The payment of a line, a cell of the grid: the same, and the caret stays in the cell.
+    w.messages.clear();
+    auto* grid = w.child<TSouGrid>("DBGrid1");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, grid->columnOf("OffMoney")));
+    typeKeys(QStringLiteral("5a0\r"));
+    QCOMPARE(w.messages.texts(), QStringList());
+    QCOMPARE(w.lines().fieldByName("OffMoney").asFloat(), 50.0);
+    typeKeys(QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(w.messages.texts(), QStringList{notANumber});
+    QCOMPARE(w.lines().fieldByName("OffMoney").asFloat(), 50.0);
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(cell);
+    QCOMPARE(cell->selectedText(), QStringLiteral("50"));
 }
 
 void TestWOffSouFrm::editWhenCompletedDoesNothing()
