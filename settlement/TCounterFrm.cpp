@@ -244,24 +244,15 @@ QWidget* TCounterFrm::buildListPage()
     column->addLayout(totals);
 
     QStringList titles;
-    const QStringList columns = fieldsOf({{"BookNo", "書籍編號"},
-                                          {"Price", "售價"},
-                                          {"Qty", "數量"},
-                                          {"Disc", "折扣"},
-                                          {"UnSum", "小計"},
-                                          {"CustNo", "客戶編號"},
-                                          {"BookName", "書名"},
-                                          {"ETime", "時間"},
-                                          {"Author", "作者"},
-                                          {"ORI_CR", "幣別"},
-                                          {"rate", "匯率"},
-                                          {"NTPrice", "NT定價"},
-                                          {"FPrice", "定價"},
-                                          {"BPublisher", "出版商"},
-                                          {"Stocks", "庫存"},
-                                          {"SafeStock", "安全存量"},
-                                          {"Remark", "備註"}},
-                                         &titles);
+    // clang-format off
+    const QStringList columns = fieldsOf(
+        {{"BookNo", "書籍編號"}, {"Price", "售價"},     {"Qty", "數量"},       {"Disc", "折扣"},
+         {"UnSum", "小計"},      {"CustNo", "客戶編號"}, {"BookName", "書名"},  {"ETime", "時間"},
+         {"Author", "作者"},     {"ORI_CR", "幣別"},     {"rate", "匯率"},      {"NTPrice", "NT定價"},
+         {"FPrice", "定價"},     {"BPublisher", "出版商"}, {"Stocks", "庫存"},  {"SafeStock", "安全存量"},
+         {"Remark", "備註"}},
+        &titles);
+    // clang-format on
     // Posted lines keep their figures: only their time and remark may be corrected.
     QStringList fixed = columns;
     fixed.removeAll(QStringLiteral("ETime"));

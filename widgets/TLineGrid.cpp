@@ -103,7 +103,6 @@ TLineGrid::TLineGrid(TDataSet* lines, const QString& objectName, const QStringLi
     : TSouGrid(lines, objectName, parent), m_infoColumns(infoColumns)
 {
     setCellDelegate(new LineDelegate(this));
-
     setTabKeyNavigation(true);
     dataModel()->rowData = [](const TDataSet& ds, int row, int role) -> QVariant {
         // A book under its safety stock in this branch shows red.
@@ -141,7 +140,7 @@ bool TLineGrid::addLine()
     if (mayAddLine && !mayAddLine())
         return false;
     TDataSet& lines = *dataSet();
-    if (!isBlankNewLine(*dataSet()) && ((lines.isEditing() && !lines.post()) || !lines.append()))
+    if (!isBlankNewLine(lines) && ((lines.isEditing() && !lines.post()) || !lines.append()))
         return false;
     toBookCell();
     return true;
