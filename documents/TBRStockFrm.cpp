@@ -1,7 +1,6 @@
 #include "documents/TBRStockFrm.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
+#include "widgets/EnterMovesOn.h"
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
 #include "widgets/SearchResult.h"
@@ -131,32 +131,10 @@ QWidget* TBRStockFrm::buildEntryPage()
     Widgets::addField(fields, 4, 0, QStringLiteral("原因"), reason, 2);
     fields->setRowStretch(5, 1);
     fields->setColumnStretch(4, 1);
-    m_reasonEdit = reason;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_bookEdit, m_qtyEdit})
-        w->installEventFilter(this);
+    // Typed at speed: the book number, Enter, the quantity, Enter, the reason.
+    Widgets::enterMovesOn(m_bookEdit, m_qtyEdit);
+    Widgets::enterMovesOn(m_qtyEdit, reason);
     return page;
-}
-
-bool TBRStockFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return TDocFrame::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return TDocFrame::eventFilter(watched, event);
-    // The field takes its text first: a refused book keeps the caret, and what is typed next
-    // lands there.
-    if (watched == m_bookEdit) {
-        if (m_bookEdit->commit()) {
-            m_qtyEdit->setFocus(Qt::TabFocusReason);
-            m_qtyEdit->selectAll();
-        } else {
-            m_bookEdit->selectAll();
-        }
-    } else if (watched == m_qtyEdit && m_qtyEdit->commit()) {
-        m_reasonEdit->setFocus(Qt::TabFocusReason);
-    }
-    return true;
 }
 
 void TBRStockFrm::stateChanged(TDataSet::State state)

@@ -46,8 +46,6 @@ protected:
     void openDataSets() override;
     bool checkBeforePost() override;
     void stateChanged(TDataSet::State state) override;
-    /// Enter leads from the book number to the quantity and on to the reason.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -57,7 +55,6 @@ private:
 
     TDBEditNew* m_bookEdit = nullptr;
     TDBSpinEdit* m_qtyEdit = nullptr;
-    QWidget* m_reasonEdit = nullptr;
     TSouGrid* m_grid = nullptr;
     QPushButton* m_printBtn = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "data/TMainDM.h"
 #include "reports/TReportDM.h"
 #include "widgets/Buttons.h"
+#include "widgets/EnterMovesOn.h"
 #include "widgets/FieldGrid.h"
 #include "widgets/Jump.h"
 #include "widgets/SearchResult.h"
@@ -195,6 +196,8 @@ QWidget* TInquireFrm::buildLineArea(QWidget* parent)
         auto* e = new TDBEditNew(&m_detailSource, field, sheet);
         e->setObjectName(field);
         e->setReadOnly(readOnly);
+        // A line is typed field after field, Enter after each.
+        Widgets::enterMovesOn(e);
         return e;
     };
     // The head office answers with the book number; the title and the rest are the branch's.

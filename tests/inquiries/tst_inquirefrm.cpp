@@ -135,7 +135,10 @@ void TestInquireFrm::roundTrip()
     }
     w.click(QStringLiteral("DInsertBitBtn"));
     type(branch, QStringLiteral("DBMemo1"), QStringLiteral("Tide Pools"));
-    type(branch, QStringLiteral("Qty"), QStringLiteral("2"));
+    // Enter after the quantity takes it and moves on to the freight.
+    type(branch, QStringLiteral("Qty"), QStringLiteral("2\r"));
+    QCOMPARE(branch.lines().fieldByName(QStringLiteral("Qty")).asInteger(), 2);
+    QVERIFY(child(branch, QStringLiteral("FCharge"))->hasFocus());
     w.click(QStringLiteral("PostBitBtn"));
     QCOMPARE(branch.header().state(), TDataSet::State::Browse);
     QCOMPARE(env.scalar(QStringLiteral("SELECT COUNT(*) FROM SubInqDetail WHERE SArea = 'C1' AND PNo = ?"), {pno})
