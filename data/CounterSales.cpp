@@ -168,8 +168,10 @@ bool PostLines(Connection& con, const QString& sArea, int pno, const QString& cu
     // The branch code becomes part of a column name only when it is a plain code.
     if (!Schema::isValidBranchCode(sArea))
         return fail(QSqlError(QString(), QStringLiteral("invalid branch code"), QSqlError::UnknownError));
+    // An empty stock counts as none, as in the posting of documents.
     const QString lowerStock =
-        QStringLiteral("UPDATE Book SET Stock%1 = Stock%1 - ? WHERE BookNo = ?").arg(sArea);
+        QStringLiteral("UPDATE Book SET Stock%1 = COALESCE(Stock%1, 0) - ? WHERE BookNo = ?")
+            .arg(sArea);
     for (const Line& line : lines) {
         QSqlError e;
         QSqlQuery* q = con.execPrepared(InsertLine,

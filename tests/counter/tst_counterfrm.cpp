@@ -108,6 +108,8 @@ private slots:
     void failedPostKeepsEverything_data() { TestDb::addBackendRows(); }
     void failedPostKeepsEverything();
     void twoClerksOneBook();
+    void emptyStockCountsAsNone_data() { TestDb::addBackendRows(); }
+    void emptyStockCountsAsNone();
     void daySheetFromTheWindow();
     void everyDatabaseHasGuest();
 };
@@ -403,6 +405,23 @@ void TestCounterFrm::failedPostKeepsEverything()
     QCOMPARE(w.detailCount(), details + 2);
     QCOMPARE(w.env.stock("HY0001"), hy1 - 2);
     QCOMPARE(w.dm().CountDDS.recordCount(), 2);
+}
+
+void TestCounterFrm::emptyStockCountsAsNone()
+{
+    QFETCH(Backend, backend);
+    CounterWindow w(backend);
+    w.env.exec(
+        "INSERT INTO Book (BookNo, BookName, NTPrice, StockC0) VALUES ('ZZ0002', 'X', 100, NULL)");
+    w.show();
+    w.newDocument();
+    w.sell({{QStringLiteral("ZZ0002"), 2}});
+    w.click("PostBitBtn");
+    COMPARE_MESSAGES(w, QStringList());
+    // Sold from an empty stock, as a shipment of it does: two below none.
+    const QVariant stock = w.env.scalar("SELECT StockC0 FROM Book WHERE BookNo = 'ZZ0002'");
+    QVERIFY(!stock.isNull());
+    QCOMPARE(stock.toInt(), -2);
 }
 
 void TestCounterFrm::twoClerksOneBook()
