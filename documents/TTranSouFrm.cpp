@@ -426,11 +426,6 @@ void TTranSouFrm::saveStopped(DocumentLifecycle::Stop where)
         m_partyEdit->setFocus();
 }
 
-void TTranSouFrm::DataSetDelete2Execute()
-{
-    TDocFrame::DataSetDelete2Execute();
-}
-
 void TTranSouFrm::stateChanged(TDataSet::State state)
 {
     const bool editing = state == TDataSet::State::Edit || state == TDataSet::State::Insert;

@@ -113,7 +113,6 @@ public:
     /// when nothing is filled or nothing is found.
     void FindString(const DocumentSearch::Fields& fields);
     void DataSetInsert1Execute() override;
-    void DataSetDelete2Execute() override;
     void DBGrid1DblClick();
     void SelBitBtnClick();
     void CntBtnClick();

@@ -1,6 +1,5 @@
 #include "settlement/TCounterFrm.h"
 
-#include <QAbstractItemDelegate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -309,13 +308,8 @@ bool TCounterFrm::bufferHoldsLines() const
     const TDataSet& buffer = mainDM().CTempDS;
     if (!buffer.isActive())
         return false;
-    int rows = buffer.recordCount();
-    if (buffer.state() == TDataSet::State::Insert) {
-        const TField* book = buffer.findField(QStringLiteral("BookNo"));
-        if (!book || book->asString().trimmed().isEmpty())
-            --rows;
-    }
-    return rows > 0;
+    // The new line waiting for a book is no line.
+    return buffer.recordCount() - (isBlankNewLine(buffer) ? 1 : 0) > 0;
 }
 
 bool TCounterFrm::hasUnsavedWork()
