@@ -1,8 +1,10 @@
 #include "data/Connection.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTimeZone>
 
 #include "data/SqlDialect.h"
 
@@ -38,29 +40,50 @@ void Connection::close()
     }
     QSqlDatabase::removeDatabase(m_name);
     m_inTransaction = false;
+    m_broken = false;
+}
+
+bool Connection::fail(const QSqlError& error)
+{
+    const bool failed = fail(error.text());
+    m_lastSqlError = error;
+    return failed;
 }
 
 bool Connection::fail(const QString& text)
 {
     dropPrepared();
     m_lastError = text;
-    if (QSqlDatabase::contains(m_name)) {
+    m_lastSqlError = QSqlError(text, {}, QSqlError::ConnectionError);
+    // Closed, not removed: a query a caller still holds keeps its driver to end with.
+    if (QSqlDatabase::contains(m_name))
         QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
     return false;
 }
 
 bool Connection::open()
 {
-    if (isOpen())
+    if (isOpen() && !m_broken)
         return true;
+    if (m_inTransaction) {
+        m_lastError = QStringLiteral("the connection was lost inside a transaction");
+        m_lastSqlError = QSqlError(m_lastError, {}, QSqlError::ConnectionError);
+        return false;
+    }
+    // A session the server ended (PostgreSQL's driver reads it as closed) or a database found
+    // read-only is opened afresh; the statements prepared on it go first.
+    dropPrepared();
+    m_broken = false;
     m_lastError.clear();
+    m_lastSqlError = QSqlError();
     const QString driver = m_settings.backend == Backend::Sqlite ? QStringLiteral("QSQLITE")
                                                                  : QStringLiteral("QPSQL");
     if (!QSqlDatabase::isDriverAvailable(driver))
         return fail(QStringLiteral("資料庫驅動程式 %1 未安裝").arg(driver));
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_name);
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(driver, m_name);
+    if (db.isOpen())
+        db.close();
     return m_settings.backend == Backend::Sqlite ? openSqlite(db) : openPostgres(db);
 }
 
@@ -75,7 +98,7 @@ bool Connection::openSqlite(QSqlDatabase& db)
     db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     if (!db.open())
-        return fail(db.lastError().text());
+        return fail(db.lastError());
     // Amounts are doubles on SQLite: round() must round their decimal value as PostgreSQL does.
     if (!SqlDialect::installSqliteFunctions(db))
         return fail(QStringLiteral("cannot install the SQL functions on %1").arg(file));
@@ -83,7 +106,15 @@ bool Connection::openSqlite(QSqlDatabase& db)
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON",
                                "PRAGMA synchronous=NORMAL"}) {
         if (!q.exec(QString::fromLatin1(pragma)))
-            return fail(q.lastError().text());
+            return fail(q.lastError());
+    }
+    // SQLite gives the files it makes beside the database the database's permissions: made
+    // while it was read-only, they would keep every workstation from writing after it is not.
+    for (const QString& companion :
+         {file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+        const QFileInfo info(companion);
+        if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
+            QFile::setPermissions(companion, info.permissions() | QFileDevice::WriteOwner);
     }
     return true;
 }
@@ -99,10 +130,16 @@ bool Connection::openPostgres(QSqlDatabase& db)
     db.setDatabaseName(m_settings.database);
     db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     if (!db.open())
-        return fail(db.lastError().text());
+        return fail(db.lastError());
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SET client_encoding TO 'UTF8'")))
-        return fail(q.lastError().text());
+        return fail(q.lastError());
+    // The server's clock (LOCALTIMESTAMP, the stamp of a log record) reads as the workstation's,
+    // as SQLite's does. A zone the server does not know leaves the server's own.
+    if (q.prepare(QStringLiteral("SELECT set_config('TimeZone', ?, false)"))) {
+        q.addBindValue(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+        q.exec();
+    }
     return true;
 }
 
@@ -122,12 +159,14 @@ bool Connection::beginWrite()
         QSqlQuery q(db);
         ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
         if (!ok)
-            m_lastError = q.lastError().text();
+            m_lastSqlError = q.lastError();
     } else {
         ok = db.transaction();
         if (!ok)
-            m_lastError = db.lastError().text();
+            m_lastSqlError = db.lastError();
     }
+    if (!ok)
+        m_lastError = m_lastSqlError.text();
     m_inTransaction = ok;
     return ok;
 }
@@ -137,7 +176,8 @@ bool Connection::commit()
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     const bool ok = db.commit();
     if (!ok) {
-        m_lastError = db.lastError().text();
+        m_lastSqlError = db.lastError();
+        m_lastError = m_lastSqlError.text();
         db.rollback();
     }
     m_inTransaction = false;
@@ -227,6 +267,66 @@ QSqlQuery* Connection::execPrepared(const QString& sql, const QVariantList& valu
     }
 }
 
+namespace {
+
+/// SQLite's extended result codes keep the primary code in their low byte; PostgreSQL's codes
+/// have five characters.
+int sqlitePrimary(const QString& code)
+{
+    bool isNumber = false;
+    const int value = code.size() < 5 ? code.toInt(&isNumber) : 0;
+    return isNumber ? value & 0xff : -1;
+}
+
+DbError::Kind kindOfCode(const QString& code)
+{
+    using Kind = DbError::Kind;
+    // clang-format off
+    static const std::unordered_map<QString, Kind> exact = {
+        // SQLite's extended codes
+        {QStringLiteral("1555"), Kind::DuplicateKey}, {QStringLiteral("2067"), Kind::DuplicateKey},
+        {QStringLiteral("787"), Kind::MissingReference}, {QStringLiteral("1299"), Kind::MissingValue},
+        // PostgreSQL's SQLSTATE
+        {QStringLiteral("23505"), Kind::DuplicateKey}, {QStringLiteral("23503"), Kind::MissingReference},
+        {QStringLiteral("23502"), Kind::MissingValue}, {QStringLiteral("22003"), Kind::ValueTooLarge},
+        {QStringLiteral("22001"), Kind::ValueTooLong}, {QStringLiteral("57P01"), Kind::ConnectionLost},
+        {QStringLiteral("57P02"), Kind::ConnectionLost}, {QStringLiteral("57P03"), Kind::ConnectionLost},
+        {QStringLiteral("53100"), Kind::DiskFull}, {QStringLiteral("25006"), Kind::ReadOnly},
+        {QStringLiteral("40P01"), Kind::Busy}, {QStringLiteral("40001"), Kind::Busy},
+        {QStringLiteral("55P03"), Kind::Busy}, {QStringLiteral("57014"), Kind::Busy},
+    };
+    // clang-format on
+    if (const auto it = exact.find(code); it != exact.end())
+        return it->second;
+    if (code.startsWith(QLatin1String("08")))
+        return Kind::ConnectionLost; // PostgreSQL's connection exceptions
+    switch (sqlitePrimary(code)) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return Kind::Busy;
+    case 8: // SQLITE_READONLY
+        return Kind::ReadOnly;
+    case 10: // SQLITE_IOERR: a write the file system refused
+    case 13: // SQLITE_FULL
+        return Kind::DiskFull;
+    default:
+        return Kind::Other;
+    }
+}
+
+/// On SQLite a column's size is kept by the column's CHECK (Schema), which the failure quotes;
+/// the other checks are rules of the table, told by the rule that broke them.
+DbError::Kind kindOfSqliteCheck(const QString& text)
+{
+    if (text.contains(QLatin1String("CHECK constraint failed: length(")))
+        return DbError::Kind::ValueTooLong;
+    static const QRegularExpression sizeCheck(
+        QStringLiteral(R"(CHECK constraint failed: typeof\(\w+\) IN \('integer','(?:real|null)')"));
+    return sizeCheck.match(text).hasMatch() ? DbError::Kind::ValueTooLarge : DbError::Kind::Other;
+}
+
+} // namespace
+
 DbError DbError::from(const QSqlError& error)
 {
     DbError result;
@@ -234,20 +334,57 @@ DbError DbError::from(const QSqlError& error)
         return result;
     result.nativeCode = error.nativeErrorCode();
     result.text = error.text();
-    // SQLite's extended result codes and PostgreSQL's SQLSTATE for the same refusals.
-    static const QStringList duplicateCodes = {QStringLiteral("1555"), QStringLiteral("2067"),
-                                               QStringLiteral("23505")};
-    static const QStringList referenceCodes = {QStringLiteral("787"), QStringLiteral("23503")};
-    static const QStringList valueCodes = {QStringLiteral("1299"), QStringLiteral("23502")};
-    if (duplicateCodes.contains(result.nativeCode))
-        result.kind = Kind::DuplicateKey;
-    else if (referenceCodes.contains(result.nativeCode))
-        result.kind = Kind::MissingReference;
-    else if (valueCodes.contains(result.nativeCode))
-        result.kind = Kind::MissingValue;
-    else
-        result.kind = Kind::Other;
+    result.kind = result.nativeCode == QLatin1String("275") ? kindOfSqliteCheck(result.text)
+                                                            : kindOfCode(result.nativeCode);
     return result;
+}
+
+QString DbError::causeText() const
+{
+    switch (kind) {
+    case Kind::ValueTooLarge:
+        return QStringLiteral("輸入的值超出欄位的範圍，無法存檔");
+    case Kind::ValueTooLong:
+        return QStringLiteral("文字超過欄位的長度，無法存檔");
+    case Kind::ConnectionLost:
+        return QStringLiteral("與資料庫的連線已中斷，請稍後再試");
+    case Kind::DiskFull:
+        return QStringLiteral("磁碟空間不足或無法寫入，無法存檔");
+    case Kind::ReadOnly:
+        return QStringLiteral("資料庫為唯讀，無法存檔");
+    case Kind::Busy:
+        return QStringLiteral("資料正由其他使用者使用中，請稍後再試");
+    default:
+        return {};
+    }
+}
+
+QString DbError::told(const QString& own) const
+{
+    const QString cause = causeText();
+    if (cause.isEmpty())
+        return own;
+    const QString first = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return cause + QLatin1Char('\n') +
+           (nativeCode.isEmpty() ? QStringLiteral("（%1）").arg(first)
+                                 : QStringLiteral("（錯誤代碼 %1：%2）").arg(nativeCode, first));
+}
+
+DbError Connection::failure(const QSqlError& error)
+{
+    return failure(DbError::from(error));
+}
+
+DbError Connection::failure(DbError error)
+{
+    if (!error.isError())
+        return error;
+    // PostgreSQL's driver reports a session that is gone without a code, as a closed database.
+    if (error.kind != DbError::Kind::Refused && isPostgres() && !isOpen())
+        error.kind = DbError::Kind::ConnectionLost;
+    if (error.kind == DbError::Kind::ConnectionLost || error.kind == DbError::Kind::ReadOnly)
+        m_broken = true;
+    return error;
 }
 
 DbError DbError::refused(const QString& text)

@@ -12,6 +12,48 @@
 
 #include "data/DbConfig.h"
 
+/// A database failure as the program reports it: each cause is one outcome on both backends.
+struct DbError
+{
+    /// Refused: a procedure turned the call down by its own rule (nativeCode "P0001" on both
+    /// backends, as PostgreSQL reports a raised exception). MissingReference: a referenced row
+    /// does not exist. MissingValue: a NOT NULL column got none. ValueTooLarge / ValueTooLong: a
+    /// number or a text does not fit its column. The causes from ConnectionLost on lie in the
+    /// database's state, not in the row: a lost session, a full disk, a read-only database, a
+    /// lock that was not granted (a deadlock or a wait that timed out).
+    enum class Kind {
+        None,
+        DuplicateKey,
+        MissingReference,
+        MissingValue,
+        ValueTooLarge,
+        ValueTooLong,
+        Refused,
+        ConnectionLost,
+        DiskFull,
+        ReadOnly,
+        Busy,
+        Other
+    };
+    Kind kind = Kind::None;
+    QString nativeCode;
+    QString text;
+
+    static DbError from(const QSqlError& error);
+    static DbError refused(const QString& text);
+    bool isDuplicate() const { return kind == Kind::DuplicateKey; }
+    bool isError() const { return kind != Kind::None; }
+    /// The words a clerk reads for a cause told the same whatever was saved (the database's
+    /// state, a value too large or too long); empty for the kinds whose words depend on the row.
+    QString causeText() const;
+    /**
+     * What the user is told of this failure: the words for its cause with a line under them
+     * keeping the database's code and text for support, or `own`, the action's own message, when
+     * the cause has no words of its own.
+     */
+    QString told(const QString& own) const;
+};
+
 /**
  * @brief The program's one database connection (`MainADOCon`).
  *
@@ -32,11 +74,27 @@ public:
     Backend backend() const { return m_settings.backend; }
     bool isPostgres() const { return m_settings.backend == Backend::Postgres; }
 
-    /// Opens the connection if it is not open; on failure lastErrorText() tells why.
+    /**
+     * Opens the connection if it is not open; on failure lastErrorText() tells why. A connection
+     * the server ended, or one that found its database read-only (failure()), is opened afresh
+     * here, with every statement prepared on it gone first; never inside a transaction, whose
+     * statements must all reach the same server session or none.
+     */
     bool open();
     bool isOpen() const;
     void close();
     QString lastErrorText() const { return m_lastError; }
+    /// The failure of the last open, begin or commit, for failure().
+    QSqlError lastError() const { return m_lastSqlError; }
+
+    /**
+     * A failure of a statement run on this connection as the program tells it: a code the
+     * driver left out is made good from the connection's state (a PostgreSQL session that is
+     * gone). After a lost connection or a read-only database, the next open() starts afresh, so
+     * that the work is saved once the cause is gone.
+     */
+    DbError failure(const QSqlError& error);
+    DbError failure(DbError error);
 
     /// The underlying database, opened on demand.
     QSqlDatabase database();
@@ -76,35 +134,21 @@ private:
     bool openSqlite(QSqlDatabase& db);
     bool openPostgres(QSqlDatabase& db);
     bool fail(const QString& text);
+    bool fail(const QSqlError& error);
     void dropPrepared();
 
     QString m_name;
     DbSettings m_settings;
     QString m_lastError;
+    QSqlError m_lastSqlError;
+    /// Found read-only or lost by a failure(): opened afresh by the next open().
+    bool m_broken = false;
     bool m_inTransaction = false;
     /// Prepared statements by text; each must go before its database is removed.
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
     /// Failed statements dropped inside a PostgreSQL transaction: freeing them there would fail
     /// too, so they go when it ends.
     std::vector<std::unique_ptr<QSqlQuery>> m_retired;
-};
-
-/// A database failure as the program reports it: a duplicate key, a reference to a missing row
-/// and a required value left empty are each one outcome on both backends.
-struct DbError
-{
-    /// Refused: a procedure turned the call down by its own rule (nativeCode "P0001" on both
-    /// backends, as PostgreSQL reports a raised exception). MissingReference: a referenced row
-    /// does not exist. MissingValue: a NOT NULL column got none.
-    enum class Kind { None, DuplicateKey, MissingReference, MissingValue, Refused, Other };
-    Kind kind = Kind::None;
-    QString nativeCode;
-    QString text;
-
-    static DbError from(const QSqlError& error);
-    static DbError refused(const QString& text);
-    bool isDuplicate() const { return kind == Kind::DuplicateKey; }
-    bool isError() const { return kind != Kind::None; }
 };
 
 /**

@@ -32,8 +32,8 @@ void addDay(QString* where, QVariantMap* values, Backend backend, const QDate& d
         return;
     }
     *where = QStringLiteral("CounterM.EDate >= :dayFrom and CounterM.EDate < :dayTo");
-    values->insert(QStringLiteral("dayFrom"), SqlDialect::dateValue(backend, day));
-    values->insert(QStringLiteral("dayTo"), SqlDialect::dateValue(backend, day.addDays(1)));
+    values->insert(QStringLiteral("dayFrom"), SqlDialect::dateValue(day));
+    values->insert(QStringLiteral("dayTo"), SqlDialect::dateValue(day.addDays(1)));
 }
 
 void setWhere(TDataSet& header, const QString& sArea, const QString& where,
@@ -213,13 +213,17 @@ bool Post(TMainDM& dm, const QString& customerField)
     const QString sArea = header.fieldByName(QStringLiteral("SArea")).asString();
     const int pno = int(header.fieldByName(QStringLiteral("PNo")).asInteger());
     const QString custNo = CustomerNumber(dm.CustDS, customerField);
+    DbError error;
     bool ok = false;
     {
         TransactionGuard tx(dm.MainADOCon);
-        ok = tx.begin() && PostLines(dm.MainADOCon, sArea, pno, custNo, lines) && tx.commit();
+        ok = tx.begin() && PostLines(dm.MainADOCon, sArea, pno, custNo, lines, &error) &&
+             tx.commit();
+        if (!ok && !error.isError())
+            error = DbError::from(dm.MainADOCon.lastError());
     }
     if (!ok) {
-        TDialogs::error(PostFailed);
+        TDialogs::error(dm.MainADOCon.failure(error).told(PostFailed));
         // What is shown is what the database holds: no line of the batch taken back.
         reread(dm.CountDDS);
         reread(dm.CountTDS);

@@ -40,7 +40,10 @@ bool RebuildRates(TDataSet& lines, TDataSet& rates)
     const int kept = lines.recNo();
     TransactionGuard transaction(lines.connection());
     if (!transaction.begin()) {
-        TDialogs::error(QStringLiteral("存檔錯誤--") + lines.connection().lastErrorText());
+        TDialogs::error(
+            lines.connection()
+                .failure(lines.connection().lastError())
+                .told(QStringLiteral("存檔錯誤--") + lines.connection().lastErrorText()));
         return false;
     }
     bool ok = true;

@@ -139,7 +139,7 @@ CopyOutcome copy(TMainDM& dm, Side from, const QString& number, const QString& l
 
     QStringList columns = target.copied;
     columns << QStringLiteral("WDate");
-    values << SqlDialect::dateTimeValue(con.backend(), QDate::currentDate().startOfDay());
+    values << SqlDialect::dateTimeValue(QDate::currentDate().startOfDay());
     QSqlQuery write(con.database());
     bool ok = false;
     if (found) {

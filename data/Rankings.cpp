@@ -57,8 +57,7 @@ QString ordered(Backend backend, const QString& column)
 /// The values of the period and branch condition, in the order periodCondition() names them.
 QVariantList periodValues(Backend backend, const Criteria& c, const QString& area)
 {
-    QVariantList values{SqlDialect::dateValue(backend, c.from),
-                        SqlDialect::dateValue(backend, c.to.addDays(1))};
+    QVariantList values{SqlDialect::dateValue(c.from), SqlDialect::dateValue(c.to.addDays(1))};
     if (!area.isEmpty())
         values << area;
     return values;
@@ -95,11 +94,10 @@ struct Statement
 Statement newBooks(Backend backend, const Criteria& c)
 {
     // Books not received yet have no date and are always listed.
-    return {
-        u"SELECT BookNo, BookName, Author, ISBN FROM Book WHERE In_Date IS NULL OR "
-        "(In_Date >= ? AND In_Date < ?) ORDER BY %1"_s.arg(ordered(backend, u"BookNo"_s)),
-        {SqlDialect::dateValue(backend, c.from), SqlDialect::dateValue(backend, c.to.addDays(1))},
-        {u"書號"_s, u"書籍名稱"_s, u"作者"_s, u"ISBN"_s}};
+    return {u"SELECT BookNo, BookName, Author, ISBN FROM Book WHERE In_Date IS NULL OR "
+            "(In_Date >= ? AND In_Date < ?) ORDER BY %1"_s.arg(ordered(backend, u"BookNo"_s)),
+            {SqlDialect::dateValue(c.from), SqlDialect::dateValue(c.to.addDays(1))},
+            {u"書號"_s, u"書籍名稱"_s, u"作者"_s, u"ISBN"_s}};
 }
 
 Statement ranking(Backend backend, const Criteria& c, const QString& area)

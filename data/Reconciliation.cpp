@@ -65,8 +65,8 @@ SearchCondition conditions(Backend backend, const TMainDM& dm, const KindDef& ki
         // in completed write-offs is settled for this statement.
         c.add(u"(b.EComplete = 0 or (b.EComplete is null and a.EDate >= :dayFrom and "
               "a.EDate < :dayAfter))"_s,
-              {{u"dayFrom"_s, SqlDialect::dateValue(backend, criteria.from)},
-               {u"dayAfter"_s, SqlDialect::dateValue(backend, criteria.to.addDays(1))}});
+              {{u"dayFrom"_s, SqlDialect::dateValue(criteria.from)},
+               {u"dayAfter"_s, SqlDialect::dateValue(criteria.to.addDays(1))}});
         // A counter sale was paid at the counter: no customer owes it.
         if (kind.side == Side::Receivables)
             c.add(u"a.UKind <> :counter"_s, {{u"counter"_s, SourceKinds::counterSales().label}});

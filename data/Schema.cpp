@@ -782,6 +782,23 @@ bool fillBookKeys(Connection& con, QString* error)
 
 } // namespace
 
+QString columnLabel(const QString& column)
+{
+    // clang-format off
+    static const char* const labels[][2] = {
+        {"ClsNo", "科目編號"},   {"VNo", "供應商編號"},  {"CustNo", "客戶編號"}, {"BookNo", "書籍編號"},
+        {"FNo", "船務商編號"},   {"ORI_CR", "幣別"},     {"UsCode", "使用者代號"}, {"SArea", "公司編號"},
+        {"PNo", "單據編號"},     {"QTY", "數量"},        {"Price", "單價"},       {"Disc", "折扣"},
+        {"rate", "匯率"},        {"Amount", "金額"},
+    };
+    // clang-format on
+    for (const auto& label : labels) {
+        if (column.compare(QLatin1String(label[0]), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(label[1]);
+    }
+    return column;
+}
+
 int version()
 {
     return 7;

@@ -196,6 +196,9 @@ const DocKindDef& docKind(DocKindCode kind);
 /// The row of a side of trade; both rows are empty for PartySide::None.
 const PartyDef& party(PartySide side);
 
+/// The name a message gives a column the user fills in; the column's own name otherwise.
+QString columnLabel(const QString& column);
+
 /// The kind whose header, line or totals dataset has this name (ignoring case), or null.
 const DocKindDef* docKindOfDataSet(const QString& dataSetName);
 

@@ -140,8 +140,8 @@ bool SearchCondition::addDays(const QString& column, const QDate& from, const QD
     // From the start of the first day up to the start of the day after the last, so that a
     // time of day counts and the column's index serves the search.
     m_parts << QStringLiteral("%1 >= %2 and %1 < %3")
-                   .arg(column, bind(SqlDialect::dateValue(m_backend, first)),
-                        bind(SqlDialect::dateValue(m_backend, last.addDays(1))));
+                   .arg(column, bind(SqlDialect::dateValue(first)),
+                        bind(SqlDialect::dateValue(last.addDays(1))));
     return true;
 }
 

@@ -16,7 +16,10 @@ namespace SqlDialect {
 
 namespace {
 
-const QString SqliteFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+/// Date-times are written as the civil date and time they are on the workstation, on both
+/// backends: a QDateTime handed to PostgreSQL's driver goes as a UTC instant, which the server
+/// turns back into a date and time by the session's zone, a day earlier east of it.
+const QString CivilFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 /// The whole number written in `length` digits at `from`; -1 when one is no digit.
 int digitsAt(const QString& text, int from, int length)
@@ -56,19 +59,16 @@ bool readStored(const QString& text, QDate* date, QTime* time)
 
 } // namespace
 
-QVariant dateTimeValue(Backend backend, const QDateTime& value)
+QVariant dateTimeValue(const QDateTime& value)
 {
     if (!value.isValid())
-        return QVariant(backend == Backend::Sqlite ? QMetaType(QMetaType::QString)
-                                                   : QMetaType(QMetaType::QDateTime));
-    if (backend == Backend::Sqlite)
-        return value.toString(SqliteFormat);
-    return value;
+        return QVariant(QMetaType(QMetaType::QString));
+    return value.toString(CivilFormat);
 }
 
-QVariant dateValue(Backend backend, const QDate& value)
+QVariant dateValue(const QDate& value)
 {
-    return dateTimeValue(backend, value.isValid() ? value.startOfDay() : QDateTime());
+    return dateTimeValue(value.isValid() ? value.startOfDay() : QDateTime());
 }
 
 QDateTime toDateTime(const QVariant& value)
@@ -84,7 +84,7 @@ QDateTime toDateTime(const QVariant& value)
     QTime time;
     if (readStored(text, &date, &time))
         return QDateTime(date, time);
-    QDateTime dt = QDateTime::fromString(text, SqliteFormat);
+    QDateTime dt = QDateTime::fromString(text, CivilFormat);
     return dt.isValid() ? dt : QDateTime::fromString(text, Qt::ISODate);
 }
 

@@ -17,8 +17,10 @@ class QSqlDatabase;
  */
 namespace SqlDialect {
 
-QVariant dateTimeValue(Backend backend, const QDateTime& value);
-QVariant dateValue(Backend backend, const QDate& value);
+/// A date-time to bind on either backend: the civil date and time it is on the workstation, as
+/// text, which no time zone of the session or the server shifts.
+QVariant dateTimeValue(const QDateTime& value);
+QVariant dateValue(const QDate& value);
 /// Reads a date-time column of either backend.
 QDateTime toDateTime(const QVariant& value);
 /// The day of a date-time column of either backend, without making it a local date-time.

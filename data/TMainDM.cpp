@@ -76,21 +76,6 @@ const MasterRemark* masterRemark(const QString& table)
     return nullptr;
 }
 
-/// The name a message gives a column the user fills in; the column's own name otherwise.
-QString ColumnLabel(const QString& column)
-{
-    static const char* const labels[][2] = {
-        {"ClsNo", "科目編號"},   {"VNo", "供應商編號"},  {"CustNo", "客戶編號"}, {"BookNo", "書籍編號"},
-        {"FNo", "船務商編號"},   {"ORI_CR", "幣別"},     {"UsCode", "使用者代號"}, {"SArea", "公司編號"},
-        {"PNo", "單據編號"},
-    };
-    for (const auto& label : labels) {
-        if (column.compare(QLatin1String(label[0]), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(label[1]);
-    }
-    return column;
-}
-
 /// The name a message gives a table another one refers to.
 QString TableLabel(const QString& table)
 {
@@ -427,7 +412,8 @@ bool TMainDM::AssignPNo(TDataSet& ds)
 {
     const auto r = Procedures::AutoPNo(MainADOCon, m_loginArea, KindOf(ds));
     if (!r.ok() || !ds.fieldByName(QStringLiteral("PNo")).setValue(r.pno)) {
-        TDialogs::error(QStringLiteral("目前無法設定編號，請稍待再作業"));
+        TDialogs::error(
+            MainADOCon.failure(r.error).told(QStringLiteral("目前無法設定編號，請稍待再作業")));
         RollbackIfOpen();
         return false;
     }
@@ -505,7 +491,8 @@ void TMainDM::BeginSave(TDataSet& ds)
     }
     m_saveLogs[&ds] = log;
     if (!MainADOCon.beginWrite()) {
-        TDialogs::error(SaveError + MainADOCon.lastErrorText());
+        TDialogs::error(MainADOCon.failure(MainADOCon.lastError())
+                            .told(SaveError + MainADOCon.lastErrorText()));
         TDataSet::abort();
     }
 }
@@ -519,7 +506,8 @@ void TMainDM::BeginDelete(TDataSet& ds)
     log.given = Columns(ds, 2);
     m_saveLogs[&ds] = log;
     if (!MainADOCon.beginWrite()) {
-        TDialogs::error(SaveError + MainADOCon.lastErrorText());
+        TDialogs::error(MainADOCon.failure(MainADOCon.lastError())
+                            .told(SaveError + MainADOCon.lastErrorText()));
         TDataSet::abort();
     }
 }
@@ -557,19 +545,22 @@ void TMainDM::LogAndCommit(TDataSet& ds)
         m_saveLogs.erase(it);
     DbError error;
     if (!WriteLog(log.item, log.kind, RemarkOf(ds, log), &error)) {
+        error = MainADOCon.failure(error);
         RollbackIfOpen();
-        TDialogs::error(SaveError + (error.nativeCode.isEmpty() ? QStringLiteral("0") : error.nativeCode));
+        TDialogs::error(error.told(
+            SaveError + (error.nativeCode.isEmpty() ? QStringLiteral("0") : error.nativeCode)));
         TDataSet::abort();
     }
     if (!MainADOCon.commit()) {
-        TDialogs::error(SaveError + MainADOCon.lastErrorText());
+        TDialogs::error(MainADOCon.failure(MainADOCon.lastError())
+                            .told(SaveError + MainADOCon.lastErrorText()));
         TDataSet::abort();
     }
 }
 
 void TMainDM::DuplicateCheck(TDataSet& ds, const QString& duplicateText)
 {
-    const DbError e = DbError::from(ds.lastError());
+    const DbError e = MainADOCon.failure(ds.lastError());
     // PostgreSQL refuses every statement after a failure until the transaction ends, and the
     // messages below look the row's references up.
     RollbackIfOpen();
@@ -583,7 +574,7 @@ void TMainDM::DuplicateCheck(TDataSet& ds, const QString& duplicateText)
     else if (e.kind == DbError::Kind::MissingValue)
         text = MissingValue(ds);
     if (text.isEmpty())
-        text = SaveError + (e.nativeCode.isEmpty() ? QStringLiteral("0") : e.nativeCode);
+        text = e.told(SaveError + (e.nativeCode.isEmpty() ? QStringLiteral("0") : e.nativeCode));
     TDialogs::error(text);
 }
 
@@ -602,7 +593,7 @@ QString TMainDM::MissingReference(TDataSet& ds)
             if (!f || !f->isAttached() || f->isNull())
                 break;
             where << fk.refColumns.at(i) + QStringLiteral("=?");
-            labels << ColumnLabel(fk.columns.at(i));
+            labels << Schema::columnLabel(fk.columns.at(i));
             texts << f->asString();
             values << f->value();
         }
@@ -633,7 +624,7 @@ QString TMainDM::MissingValue(TDataSet& ds) const
             continue;
         const TField* f = ds.findField(c.name);
         if (f && f->isAttached() && f->isNull())
-            return ColumnLabel(c.name) + QStringLiteral("不可空白，請重新輸入");
+            return Schema::columnLabel(c.name) + QStringLiteral("不可空白，請重新輸入");
     }
     return {};
 }
@@ -647,7 +638,8 @@ void TMainDM::PostStock(TDataSet& ds)
             const auto r = Procedures::ImpUpdateBook(MainADOCon, m_loginArea, pno,
                                                      ds.fieldByName(QStringLiteral("EDate")).asDateTime());
             if (!r.ok()) {
-                TDialogs::error(QStringLiteral("無法修改書籍檔的進貨日期"));
+                TDialogs::error(
+                    MainADOCon.failure(r.error).told(QStringLiteral("無法修改書籍檔的進貨日期")));
                 RollbackIfOpen();
                 TDataSet::abort();
             }
@@ -655,7 +647,7 @@ void TMainDM::PostStock(TDataSet& ds)
         const int complete = ds.fieldByName(QStringLiteral("EComplete")).asBoolean() ? -1 : 0;
         const auto r = Procedures::UpdateStock(MainADOCon, complete, KindOf(ds), pno, m_loginArea);
         if (!r.ok()) {
-            TDialogs::error(QStringLiteral("無法修改庫存"));
+            TDialogs::error(MainADOCon.failure(r.error).told(QStringLiteral("無法修改庫存")));
             RollbackIfOpen();
             TDataSet::abort();
         }
@@ -682,12 +674,24 @@ void TMainDM::DocumentDelete(TDataSet& ds)
     const QString remark = Columns(ds, 2);
     const int pno = int(ds.fieldByName(QStringLiteral("PNo")).asInteger());
     // The delete and its log record are committed together, the log only after the delete.
+    DbError error;
     bool ok = MainADOCon.beginWrite();
-    ok = ok && Procedures::MasterDelete(MainADOCon, m_loginArea, KindOf(ds), pno).ok();
-    ok = ok && WriteLog(item, Delete, remark) && MainADOCon.commit();
+    if (!ok)
+        error = DbError::from(MainADOCon.lastError());
+    if (ok) {
+        const auto r = Procedures::MasterDelete(MainADOCon, m_loginArea, KindOf(ds), pno);
+        ok = r.ok();
+        error = r.error;
+    }
+    ok = ok && WriteLog(item, Delete, remark, &error);
+    if (ok && !MainADOCon.commit()) {
+        ok = false;
+        error = DbError::from(MainADOCon.lastError());
+    }
     if (!ok) {
+        error = MainADOCon.failure(error);
         RollbackIfOpen();
-        TDialogs::error(CannotDelete);
+        TDialogs::error(error.told(CannotDelete));
     }
     ds.requery();
     TDataSet::abort();
@@ -960,7 +964,8 @@ void TMainDM::AttachBRStockRules()
                 ok = q.exec();
             }
             if (!ok) {
-                TDialogs::error(QStringLiteral("無法修改庫存"));
+                TDialogs::error(
+                    MainADOCon.failure(q.lastError()).told(QStringLiteral("無法修改庫存")));
                 RollbackIfOpen();
                 TDataSet::abort();
             }

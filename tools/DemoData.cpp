@@ -41,7 +41,7 @@ public:
         return true;
     }
 
-    QVariant date(int y, int m, int d) const { return SqlDialect::dateValue(m_con.backend(), QDate(y, m, d)); }
+    QVariant date(int y, int m, int d) const { return SqlDialect::dateValue(QDate(y, m, d)); }
     QString error() const { return m_error; }
     void setError(const QString& text) { m_error = text; }
     Connection& connection() { return m_con; }

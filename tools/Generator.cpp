@@ -313,7 +313,7 @@ public:
         m_suppliers = std::max<qint64>(5, std::llround(5000 * s));
         m_classes = SubjectCount * ClassesPerSubject;
         for (int d = 0; d < Days; ++d)
-            m_dates << SqlDialect::dateValue(m_backend, FirstDay.addDays(d));
+            m_dates << SqlDialect::dateValue(FirstDay.addDays(d));
         for (int b = 0; b < BranchCount; ++b)
             m_branches << u"C%1"_s.arg(b);
     }

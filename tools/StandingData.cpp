@@ -17,11 +17,10 @@ bool addGuest(Connection& connection, QString* error)
     const bool ok =
         q.prepare(QStringLiteral(
             "INSERT INTO Customer (CustNo, CustName, DiscA, DiscB, DiscC, DiscD, DiscE, DiscF, "
-            "SArea, CLock, AllClsNo, WDate) VALUES (?, ?, 1, 1, 1, 1, 1, 1, ?, ?, ?, ?)"))
-        && (q.addBindValue(QStringLiteral("Guest")), q.addBindValue(QStringLiteral("門市散客")),
-            q.addBindValue(Privileges::HeadOffice), q.addBindValue(0), q.addBindValue(1),
-            q.addBindValue(SqlDialect::dateValue(connection.backend(), QDate::currentDate())),
-            q.exec());
+            "SArea, CLock, AllClsNo, WDate) VALUES (?, ?, 1, 1, 1, 1, 1, 1, ?, ?, ?, ?)")) &&
+        (q.addBindValue(QStringLiteral("Guest")), q.addBindValue(QStringLiteral("門市散客")),
+         q.addBindValue(Privileges::HeadOffice), q.addBindValue(0), q.addBindValue(1),
+         q.addBindValue(SqlDialect::dateValue(QDate::currentDate())), q.exec());
     if (!ok && error)
         *error = q.lastError().text();
     return ok;

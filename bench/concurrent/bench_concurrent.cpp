@@ -368,7 +368,7 @@ int runFloor(TMainDM& dm, Client& client, const Options& o, QTextStream& out)
                  out);
     if (!ok)
         return 1;
-    const QVariant today = SqlDialect::dateTimeValue(backend, QDate::currentDate().startOfDay());
+    const QVariant today = SqlDialect::dateTimeValue(QDate::currentDate().startOfDay());
     if (!waitForStart(out))
         return 1;
 

@@ -49,8 +49,10 @@ int newHeader(TMainDM& dm, QTextStream& out)
         return 0;
     const int pno = q.value(0).toInt();
     const QDate day = QDate(2100, 1, 1).addDays(pno);
-    if (!exec(q, QStringLiteral("INSERT INTO CounterM (SArea, PNo, EDate, EComplete) VALUES (?, ?, ?, 0)"),
-              {Area, pno, SqlDialect::dateValue(dm.MainADOCon.backend(), day)}, out))
+    if (!exec(q,
+              QStringLiteral(
+                  "INSERT INTO CounterM (SArea, PNo, EDate, EComplete) VALUES (?, ?, ?, 0)"),
+              {Area, pno, SqlDialect::dateValue(day)}, out))
         return 0;
     if (!CounterSales::OpenDay(dm.CounterMDS, Area, day) || dm.CounterMDS.isEmpty())
         return 0;
@@ -166,7 +168,7 @@ int main(int argc, char* argv[])
             ok = ok && exec(q, QStringLiteral("UPDATE Book SET StockC0 = StockC0 + ? WHERE BookNo = ?"),
                             {2 * (runs + 3), b.no}, out);
         }
-        const QVariant from = SqlDialect::dateValue(dm.MainADOCon.backend(), QDate(2100, 1, 1));
+        const QVariant from = SqlDialect::dateValue(QDate(2100, 1, 1));
         // Generated PostgreSQL data has no references, so no cascade: lines first.
         ok = ok && exec(q, QStringLiteral("DELETE FROM CountDetail WHERE SArea = ? AND PNo IN "
                                           "(SELECT PNo FROM CounterM WHERE SArea = ? AND EDate >= ?)"),

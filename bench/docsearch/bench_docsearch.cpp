@@ -114,8 +114,8 @@ QString joinedForm(Backend backend, const DocKindDef& kind, const DocumentSearch
     const QDate last = f.to.isValid() ? f.to : f.from;
     if (first.isValid())
         c.add(QStringLiteral("%1.EDate >= :dayFrom and %1.EDate < :dayAfter").arg(h),
-              {{QStringLiteral("dayFrom"), SqlDialect::dateValue(backend, first)},
-               {QStringLiteral("dayAfter"), SqlDialect::dateValue(backend, last.addDays(1))}});
+              {{QStringLiteral("dayFrom"), SqlDialect::dateValue(first)},
+               {QStringLiteral("dayAfter"), SqlDialect::dateValue(last.addDays(1))}});
     if (f.uncompleted)
         c.add(QStringLiteral("%1.EComplete = 0").arg(h));
     *values = c.values();

@@ -447,7 +447,7 @@ bool benchSave(TMainDM& dm, const Bench::Target& target, int runs, bool anew, QT
             return fail(counter);
         floorPNo = counter.value(0).toInt();
         counter.finish();
-        if (!run(insHead, {Area, floorPNo, customer, SqlDialect::dateTimeValue(backend, today)}))
+        if (!run(insHead, {Area, floorPNo, customer, SqlDialect::dateTimeValue(today)}))
             return fail(insHead);
         if (!log(QStringLiteral("新增"),
                  QStringLiteral("%1/%2/%3").arg(Area).arg(floorPNo).arg(customer)))

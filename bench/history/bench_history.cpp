@@ -86,7 +86,7 @@ public:
         for (int i = 0; i < count; ++i) {
             const QDate day = FirstDay.addDays(i * qint64(Days) / count);
             if (!run(h, {branch(i), i + 1, partner(i / Branches * 7 + seed),
-                         SqlDialect::dateValue(m_con.backend(), day)}))
+                         SqlDialect::dateValue(day)}))
                 return false;
             for (int k = 0; k < LinesPerDocument; ++k) {
                 const int qty = 1 + (i + k) % 9;
@@ -157,11 +157,11 @@ bool fill(Connection& con, int documents, QString* error)
     if (!done(ok))
         return false;
     for (int i = 0; i < documents / 2; ++i) {
-        if (!done(f.run(QStringLiteral("INSERT INTO BRStock (BookNo, SArea, EDate, Qty, UsCode) "
-                                       "VALUES (?, ?, ?, 1, 'BENCH')"),
-                        {book(i * 37), branch(i),
-                         SqlDialect::dateValue(con.backend(), FirstDay.addDays(i * qint64(Days) /
-                                                                               (documents / 2)))})))
+        if (!done(f.run(
+                QStringLiteral("INSERT INTO BRStock (BookNo, SArea, EDate, Qty, UsCode) "
+                               "VALUES (?, ?, ?, 1, 'BENCH')"),
+                {book(i * 37), branch(i),
+                 SqlDialect::dateValue(FirstDay.addDays(i * qint64(Days) / (documents / 2)))})))
             return false;
     }
     if (!con.commit())
@@ -241,8 +241,7 @@ QString floorSql(Connection& con, int opf, const QDate& from, const QDate& to, c
 {
     const auto period = [&](const QString& alias, const QString& areaAlias) {
         QString sql = QStringLiteral(" AND %1.EDate >= ? AND %1.EDate < ?").arg(alias);
-        *values << SqlDialect::dateValue(con.backend(), from)
-                << SqlDialect::dateValue(con.backend(), to.addDays(1));
+        *values << SqlDialect::dateValue(from) << SqlDialect::dateValue(to.addDays(1));
         if (area != QLatin1String("%")) {
             sql += QStringLiteral(" AND %1.SArea = ?").arg(areaAlias);
             *values << area;

@@ -64,8 +64,8 @@ public:
     int run(int index, const QDate& from, const QDate& to)
     {
         QSqlQuery& q = *m_queries.at(size_t(index));
-        const QVariant first = SqlDialect::dateValue(m_con.backend(), from);
-        const QVariant after = SqlDialect::dateValue(m_con.backend(), to.addDays(1));
+        const QVariant first = SqlDialect::dateValue(from);
+        const QVariant after = SqlDialect::dateValue(to.addDays(1));
         const int kind = Cases.at(index).kind;
         const int periods = kind == 0 ? 1 : kind == 1 || kind == 2 ? 2 : kind == 5 ? 2 : 3;
         int i = 0;

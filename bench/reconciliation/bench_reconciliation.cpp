@@ -57,8 +57,8 @@ public:
     /// The statement's rows, -1 on failure.
     int select(int kind, const QDate& from, const QDate& to)
     {
-        const QVariantList values{Area, SqlDialect::dateValue(m_con.backend(), from),
-                                  SqlDialect::dateValue(m_con.backend(), to.addDays(1))};
+        const QVariantList values{Area, SqlDialect::dateValue(from),
+                                  SqlDialect::dateValue(to.addDays(1))};
         if (kind == 5)
             return read(m_writeOff, values);
         const int rows = read(m_receipts, values);

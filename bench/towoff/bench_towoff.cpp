@@ -108,8 +108,8 @@ public:
         if (m_con.isPostgres() && !run(m_lock, {0x746f776f, m_payables ? 8 : 9}))
             return -1;
         m_lock.finish();
-        const QVariant first = SqlDialect::dateValue(backend, from);
-        const QVariant after = SqlDialect::dateValue(backend, to.addDays(1));
+        const QVariant first = SqlDialect::dateValue(from);
+        const QVariant after = SqlDialect::dateValue(to.addDays(1));
         QVariantList values;
         for (const SourceKind& k : m_kinds) {
             values << k.label << Area << first << after << pattern;
@@ -134,7 +134,7 @@ public:
                          m_select.value(3), m_select.value(4), m_select.value(5)});
         }
         m_select.finish();
-        const QVariant last = SqlDialect::dateValue(backend, to);
+        const QVariant last = SqlDialect::dateValue(to);
         QString party;
         int pno = 0;
         for (const Row& r : rows) {
@@ -184,8 +184,8 @@ QString largestCustomer(Connection& con, const QDate& from, const QDate& to)
         "SELECT CustNo FROM (SELECT CustNo FROM ExportM WHERE SArea = ? AND EDate >= ? AND "
         "EDate < ? UNION ALL SELECT CustNo FROM ExpRet WHERE SArea = ? AND EDate >= ? AND EDate "
         "< ?) s GROUP BY CustNo ORDER BY COUNT(*) DESC, CustNo LIMIT 1"));
-    const QVariant first = SqlDialect::dateValue(con.backend(), from);
-    const QVariant after = SqlDialect::dateValue(con.backend(), to.addDays(1));
+    const QVariant first = SqlDialect::dateValue(from);
+    const QVariant after = SqlDialect::dateValue(to.addDays(1));
     for (const QVariant& v : {QVariant(Area), first, after, QVariant(Area), first, after})
         q.addBindValue(v);
     return q.exec() && q.next() ? q.value(0).toString() : QString();

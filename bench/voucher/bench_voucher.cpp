@@ -39,8 +39,8 @@ public:
     /// The rows read, -1 on failure.
     int run(const QDate& from, const QDate& to)
     {
-        m_select.bindValue(0, SqlDialect::dateValue(m_con.backend(), from));
-        m_select.bindValue(1, SqlDialect::dateValue(m_con.backend(), to.addDays(1)));
+        m_select.bindValue(0, SqlDialect::dateValue(from));
+        m_select.bindValue(1, SqlDialect::dateValue(to.addDays(1)));
         if (!m_select.exec()) {
             m_out << "exec: " << m_select.lastError().text() << Qt::endl;
             return -1;

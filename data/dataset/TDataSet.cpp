@@ -1,6 +1,8 @@
 #include "data/dataset/TDataSet.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -10,6 +12,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include "data/Schema.h"
 #include "data/SqlDialect.h"
 #include "data/TDialogs.h"
 
@@ -286,6 +289,34 @@ ColType typeOfValues(const QList<QVariantList>& rows, int column)
             return ColType::Text;
     }
     return type.value_or(ColType::Text);
+}
+
+/**
+ * A number for a column of the schema as the column keeps it: a decimal rounded to the column's
+ * places, as PostgreSQL rounds what it stores, so that both backends hold the same figure. False
+ * when it has more whole digits than the column, or is beyond its integer type.
+ */
+bool fitsColumn(const TField& field, QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (field.type()) {
+    case ColType::Decimal: {
+        if (field.size() <= 0)
+            return true;
+        const double rounded = SqlDialect::decimalRound(v.toDouble(), field.scale());
+        v = rounded;
+        return std::abs(rounded) < std::pow(10.0, field.size() - field.scale());
+    }
+    case ColType::Integer:
+        return v.toLongLong() >= std::numeric_limits<qint32>::min() &&
+               v.toLongLong() <= std::numeric_limits<qint32>::max();
+    case ColType::SmallInt:
+        return v.toLongLong() >= std::numeric_limits<qint16>::min() &&
+               v.toLongLong() <= std::numeric_limits<qint16>::max();
+    default:
+        return true;
+    }
 }
 
 } // namespace
@@ -990,7 +1021,14 @@ bool TDataSet::fieldAssign(TField& field, const QVariant& value)
     }
     if (!v.isNull() && (field.type() == ColType::Text) && field.size() > 0
         && v.toString().size() > field.size()) {
-        TDialogs::error(QStringLiteral("%1 最多 %2 個字").arg(field.name()).arg(field.size()));
+        TDialogs::error(QStringLiteral("%1 最多 %2 個字")
+                            .arg(Schema::columnLabel(field.name()))
+                            .arg(field.size()));
+        return false;
+    }
+    if (field.m_fromSchema && !fitsColumn(field, v)) {
+        TDialogs::error(
+            QStringLiteral("%1 的數值太大，請重新輸入").arg(Schema::columnLabel(field.name())));
         return false;
     }
     if (sameValue(m_buffer.value(field.index()), v) && m_buffer.value(field.index()).typeId() == v.typeId())
@@ -1305,7 +1343,7 @@ QVariant TDataSet::toDb(const TField& field, const QVariant& value) const
         return {};
     switch (field.type()) {
     case ColType::DateTime:
-        return SqlDialect::dateTimeValue(m_connection.backend(), SqlDialect::toDateTime(value));
+        return SqlDialect::dateTimeValue(SqlDialect::toDateTime(value));
     case ColType::Boolean:
         return value.toBool() ? 1 : 0;
     default:
@@ -1341,13 +1379,23 @@ bool TDataSet::writeInsert()
     QSqlQuery* q = execStatement(sql, values);
     if (!q)
         return false;
+    Row written = m_buffer;
     if (!back.isEmpty() && q->next()) {
         for (int i = 0; i < backFields.size(); ++i)
-            m_buffer[backFields[i]->index()] = backFields[i]->normalized(q->value(i));
+            written[backFields[i]->index()] = backFields[i]->normalized(q->value(i));
     }
-    // SQLite cannot commit while a RETURNING statement is still open, and the kept statement
-    // must be done before a handler saves another row through the same text.
+    // The statement is run to its end before its row counts as saved: outside a transaction
+    // SQLite commits it there, and a commit refused there (a full disk) is told only there.
+    // The kept statement must also be done before a handler saves another row through it.
+    while (q->next()) {
+    }
+    const QSqlError finished = q->lastError();
     q->finish();
+    if (finished.isValid()) {
+        m_lastError = finished;
+        return false;
+    }
+    m_buffer = written;
     return true;
 }
 

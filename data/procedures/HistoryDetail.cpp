@@ -125,8 +125,7 @@ QString periodAndArea(Connection& con, const QString& alias, const QDate& bDate,
     // Whole days: from the start of the first to before the start of the day after the last,
     // so the date column's own index order serves and a time of day never drops a row.
     QString sql = u" AND %1.EDate >= ? AND %1.EDate < ?"_s.arg(alias);
-    values << SqlDialect::dateValue(con.backend(), bDate)
-           << SqlDialect::dateValue(con.backend(), eDate.addDays(1));
+    values << SqlDialect::dateValue(bDate) << SqlDialect::dateValue(eDate.addDays(1));
     if (sArea != u"%"_s) {
         sql += u" AND %1.SArea = ?"_s.arg(areaAlias.isEmpty() ? alias : areaAlias);
         values << sArea;

@@ -23,7 +23,7 @@ CountResult ImpUpdateBook(Connection& con, const QString& sArea, int pno, const 
     if (!detail::exec(q,
                       QStringLiteral("UPDATE Book SET In_Date = ? WHERE BookNo IN "
                                      "(SELECT BookNo FROM ImpDetail WHERE SArea = ? AND PNo = ?)"),
-                      {SqlDialect::dateTimeValue(con.backend(), eDate), sArea, pno}, result))
+                      {SqlDialect::dateTimeValue(eDate), sArea, pno}, result))
         return result;
     result.count = q.numRowsAffected();
     return result;

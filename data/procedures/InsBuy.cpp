@@ -127,7 +127,7 @@ InsBuyResult InsBuy(Connection& con, const QString& sArea, const QString& vNo,
                 con,
                 QStringLiteral("INSERT INTO BuyM (SArea, PNo, VNO, EDate, MKind, CArea, EComplete, "
                                "YetFlag) VALUES (?, ?, ?, ?, ?, 0, 0, 0)"),
-                {sArea, result.pno, vNo, SqlDialect::dateValue(con.backend(), QDate::currentDate()),
+                {sArea, result.pno, vNo, SqlDialect::dateValue(QDate::currentDate()),
                  supplierForeign ? 1 : 0},
                 result))
             return result;

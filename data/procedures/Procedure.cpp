@@ -138,12 +138,11 @@ int makeDocument(Connection& con, int kind, const QString& area, const QStringLi
                                      "VALUES (?, ?, ?, %3, 0)")
                           .arg(def->header, columns.join(QStringLiteral(", ")),
                                marks.join(QStringLiteral(", "))),
-                      QVariantList{area, number.pno,
-                                   SqlDialect::dateValue(con.backend(), QDate::currentDate())} +
+                      QVariantList{area, number.pno, SqlDialect::dateValue(QDate::currentDate())} +
                           values,
                       status) ||
-        (!sourceLines.isEmpty() &&
-         !copyLines(con, sourceLines, sourceArea, sourcePNo, def->detail, area, number.pno, status)))
+        (!sourceLines.isEmpty() && !copyLines(con, sourceLines, sourceArea, sourcePNo, def->detail,
+                                              area, number.pno, status)))
         return 0;
     return number.pno;
 }

@@ -84,8 +84,8 @@ CountResult toWriteOffs(Connection& con, const char* procedure, DocKindCode writ
     // Kind by kind, so a day's documents come in the order the views list the kinds.
     QStringList parts;
     QVariantList values;
-    const QVariant first = SqlDialect::dateValue(backend, from);
-    const QVariant after = SqlDialect::dateValue(backend, to.addDays(1));
+    const QVariant first = SqlDialect::dateValue(from);
+    const QVariant after = SqlDialect::dateValue(to.addDays(1));
     for (int i = 0; i < kinds.size(); ++i) {
         const SourceKind& k = kinds[i];
         parts << candidates(k, wo, backend, i);
@@ -135,8 +135,8 @@ CountResult toWriteOffs(Connection& con, const char* procedure, DocKindCode writ
     for (const Source& s : sources) {
         if (pno == 0 || s.party != party) {
             party = s.party;
-            q = detail::execPrepared(
-                con, insertHead, {sArea, party, first, SqlDialect::dateValue(backend, to)}, result);
+            q = detail::execPrepared(con, insertHead,
+                                     {sArea, party, first, SqlDialect::dateValue(to)}, result);
             if (!q)
                 return result;
             pno = q->next() ? q->value(0).toInt() : 0;

@@ -79,8 +79,7 @@ RowsResult Voucher(Connection& con, int opf, const QDate& bDate, const QDate& eD
     // the (SArea, EDate) index serves and a time of day never drops a row.
     QString sql = u"SELECT h.PNo, h.SArea, h.EDate%1, h.EComplete, h.Remark FROM %2 h%3 "
                   "WHERE h.EDate >= ? AND h.EDate < ?"_s.arg(partnerSql, doc->header, partnerJoin);
-    QVariantList values{SqlDialect::dateValue(con.backend(), bDate),
-                        SqlDialect::dateValue(con.backend(), eDate.addDays(1))};
+    QVariantList values{SqlDialect::dateValue(bDate), SqlDialect::dateValue(eDate.addDays(1))};
     if (area != u"%"_s) {
         sql += u" AND h.SArea = ?"_s;
         values << area;

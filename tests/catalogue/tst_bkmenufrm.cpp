@@ -52,15 +52,15 @@ struct CatalogueWindow : WindowFixture<TBkMenuFrm>
     void book(const char* no, const char* cls, const char* vno, const char* publisher, int year,
               const QDate& in, int stock)
     {
-        env.exec("INSERT INTO Book (BookNo, BookName, Author, ISBN, BPublisher, VNo, ClsNo, "
-                 "NTPrice, PubYear, Edition, In_Date, StockC0) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                 "?, '1', ?, ?)",
-                 {no, QStringLiteral("書名") + QLatin1String(no),
-                  QStringLiteral("作者") + QLatin1String(no), QStringLiteral("97800") + no,
-                  QString::fromUtf8(publisher), vno, cls, 300, year,
-                  in.isValid() ? SqlDialect::dateTimeValue(backend(), QDateTime(in, QTime(10, 30)))
-                               : QVariant(),
-                  stock});
+        env.exec(
+            "INSERT INTO Book (BookNo, BookName, Author, ISBN, BPublisher, VNo, ClsNo, "
+            "NTPrice, PubYear, Edition, In_Date, StockC0) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, '1', ?, ?)",
+            {no, QStringLiteral("書名") + QLatin1String(no),
+             QStringLiteral("作者") + QLatin1String(no), QStringLiteral("97800") + no,
+             QString::fromUtf8(publisher), vno, cls, 300, year,
+             in.isValid() ? SqlDialect::dateTimeValue(QDateTime(in, QTime(10, 30))) : QVariant(),
+             stock});
     }
 
     void customer(const char* no, const char* name, const QVariant& eMail, bool allSubjects,

@@ -41,9 +41,9 @@ public:
         exec(QStringLiteral(
                  "INSERT INTO LogRec (OPDTime, OPUserC, OPUserN, OPItem, OPKind, OPRemark, SArea) "
                  "VALUES (?,?,?,?,?,?,?)"),
-             {SqlDialect::dateTimeValue(db->settings().backend, at), QString::fromUtf8(code),
-              QString::fromUtf8(name), QStringLiteral("客戶檔管理作業"), QStringLiteral("更新"),
-              QStringLiteral("K001/書店"), QString::fromUtf8(area)});
+             {SqlDialect::dateTimeValue(at), QString::fromUtf8(code), QString::fromUtf8(name),
+              QStringLiteral("客戶檔管理作業"), QStringLiteral("更新"), QStringLiteral("K001/書店"),
+              QString::fromUtf8(area)});
     }
 };
 

@@ -50,8 +50,7 @@ struct Env : DemoEnv
         exec(QStringLiteral("INSERT INTO %1 (SArea, PNo, %2, EDate, MKind, EComplete) "
                             "VALUES (?, ?, ?, ?, 0, ?)")
                  .arg(k->header, k->partner),
-             {area, pno, partner, SqlDialect::dateValue(backend, QDate(2026, 12, 1)),
-              completed ? 1 : 0});
+             {area, pno, partner, SqlDialect::dateValue(QDate(2026, 12, 1)), completed ? 1 : 0});
         int minute = 0;
         for (const Line& l : rows)
             exec(QStringLiteral("INSERT INTO %1 (SArea, PNo, BookNo, Qty, Price, Disc, ORI_CR, "

@@ -66,9 +66,8 @@ struct Company
 
     QVariant date(const char* text) const
     {
-        return SqlDialect::dateTimeValue(con->backend(),
-                                         QDateTime::fromString(QString::fromLatin1(text),
-                                                               QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return SqlDialect::dateTimeValue(QDateTime::fromString(
+            QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
 
     void exec(const char* sql, const QVariantList& values)

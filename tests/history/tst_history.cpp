@@ -92,10 +92,7 @@ public:
         double unSum;
     };
 
-    QVariant date(const QDateTime& when)
-    {
-        return SqlDialect::dateTimeValue(db->settings().backend, when);
-    }
+    QVariant date(const QDateTime& when) { return SqlDialect::dateTimeValue(when); }
 
     /// A header with one line; a counter line names the customer instead of its header.
     void document(const QString& head, const QString& lines, const QString& partnerColumn,

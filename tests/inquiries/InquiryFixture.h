@@ -22,10 +22,10 @@ struct Line
 inline QList<int> branchInquiry(DemoEnv& env, const QString& area, int pno, const QString& custNo,
                                 const QList<Line>& lines)
 {
-    env.exec(QStringLiteral("INSERT INTO SubInquireM (SArea, PNo, CustNo, EDate, EComplete, RemarkS) "
-                            "VALUES (?, ?, ?, ?, 0, ?)"),
-             {area, pno, custNo, SqlDialect::dateValue(env.check->backend(), QDate(2026, 12, 1)),
-              QStringLiteral("請報價")});
+    env.exec(
+        QStringLiteral("INSERT INTO SubInquireM (SArea, PNo, CustNo, EDate, EComplete, RemarkS) "
+                       "VALUES (?, ?, ?, ?, 0, ?)"),
+        {area, pno, custNo, SqlDialect::dateValue(QDate(2026, 12, 1)), QStringLiteral("請報價")});
     QList<int> numbers;
     for (const Line& l : lines) {
         env.exec(QStringLiteral("INSERT INTO SubInqDetail (SArea, PNo, BookName, Author, Qty) "

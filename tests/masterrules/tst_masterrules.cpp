@@ -440,9 +440,12 @@ void TestMasterRules::failedLogWriteShowsItsCode()
     QVERIFY(dm.CustomerDS.edit());
     QVERIFY(dm.CustomerDS.fieldByName(QStringLiteral("Contact")).setValue(QStringLiteral("周店長")));
     QVERIFY(!dm.CustomerDS.post());
-    // SQLite's length check, PostgreSQL's "value too long".
+    // SQLite's length check, PostgreSQL's "value too long": told in words, the code below them.
     const QString code = backend == Backend::Sqlite ? QStringLiteral("275") : QStringLiteral("22001");
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("存檔錯誤--") + code});
+    QCOMPARE(messages.texts().size(), 1);
+    QCOMPARE(messages.last().section('\n', 0, 0), QStringLiteral("文字超過欄位的長度，無法存檔"));
+    QVERIFY2(messages.last().section('\n', 1).startsWith(QStringLiteral("（錯誤代碼 ") + code),
+             qPrintable(messages.last()));
     QCOMPARE(dm.CustomerDS.state(), TDataSet::State::Edit);
     QVERIFY(!dm.MainADOCon.inTransaction());
     QCOMPARE(env.scalar(QStringLiteral("SELECT Contact FROM Customer WHERE CustNo='A0002'")).toString(),

@@ -30,15 +30,14 @@ inline void write(DemoEnv& env, Backend backend, int kind, int pno, const QStrin
 {
     const bool purchase = kind == 2;
     if (purchase)
-        env.exec(
-            QStringLiteral("INSERT INTO BuyM (SArea, PNo, VNO, EDate, PreDate, MKind, "
-                           "EComplete, YetFlag) VALUES (?, ?, ?, ?, ?, 0, 0, 0)"),
-            {area, pno, partner, SqlDialect::dateValue(backend, date),
-             preDate.isNull() ? QVariant() : SqlDialect::dateValue(backend, preDate.toDate())});
+        env.exec(QStringLiteral("INSERT INTO BuyM (SArea, PNo, VNO, EDate, PreDate, MKind, "
+                                "EComplete, YetFlag) VALUES (?, ?, ?, ?, ?, 0, 0, 0)"),
+                 {area, pno, partner, SqlDialect::dateValue(date),
+                  preDate.isNull() ? QVariant() : SqlDialect::dateValue(preDate.toDate())});
     else
         env.exec(QStringLiteral("INSERT INTO OrderM (SArea, PNo, CustNo, EDate, SOrdNo, MKind, "
                                 "EComplete) VALUES (?, ?, ?, ?, 55, 0, 0)"),
-                 {area, pno, partner, SqlDialect::dateValue(backend, date)});
+                 {area, pno, partner, SqlDialect::dateValue(date)});
     int minute = 0;
     for (const Line& l : lines) {
         const QString time = QStringLiteral("10:%1:00").arg(minute++, 2, 10, QLatin1Char('0'));

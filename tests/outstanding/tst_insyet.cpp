@@ -195,11 +195,10 @@ void TestInsYet::lowestOpenDocument()
     const QString header = targetHeader(kind);
     const QString partner = kind == 2 ? QStringLiteral("VNo") : QStringLiteral("CustNo");
     for (const auto& [pno, complete] : {std::pair{950, 1}, std::pair{952, 0}, std::pair{951, 0}})
-        env.exec(
-            QStringLiteral("INSERT INTO %1 (SArea, PNo, %2, EDate, SOrdNo, MKind, EComplete) "
-                           "VALUES ('C0', ?, ?, ?, 901, 0, ?)")
-                .arg(header, partner),
-            {pno, partnerOf(kind), SqlDialect::dateValue(backend, QDate(2026, 11, 1)), complete});
+        env.exec(QStringLiteral("INSERT INTO %1 (SArea, PNo, %2, EDate, SOrdNo, MKind, EComplete) "
+                                "VALUES ('C0', ?, ?, ?, 901, 0, ?)")
+                     .arg(header, partner),
+                 {pno, partnerOf(kind), SqlDialect::dateValue(QDate(2026, 11, 1)), complete});
     QVERIFY(move(env, kind, 901, QStringLiteral("BC0301"), 2));
     QVERIFY(move(env, kind, 901, QStringLiteral("HA1001"), 4));
     QCOMPARE(targets(env, kind, 901), 3);
@@ -221,7 +220,7 @@ void TestInsYet::twoUsersOnePasses()
     env.exec(
         QStringLiteral("INSERT INTO ImportM (SArea, PNo, VNo, EDate, SOrdNo, MKind, EComplete) "
                        "VALUES ('C0', 950, 'V003', ?, 901, 0, 0)"),
-        {SqlDialect::dateValue(Backend::Postgres, QDate(2026, 11, 1))});
+        {SqlDialect::dateValue(QDate(2026, 11, 1))});
     std::unique_ptr<Connection> other = env.db->connect(QStringLiteral("other"));
     QVERIFY(other->open());
     QSqlQuery(other->database()).exec(QStringLiteral("SET lock_timeout = '300ms'"));

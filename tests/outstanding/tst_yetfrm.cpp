@@ -84,7 +84,7 @@ void handedOver(DemoEnv& env, Backend backend, int kind, int pno, int source, co
         QStringLiteral("INSERT INTO %1 (SArea, PNo, %2, EDate, SOrdNo, MKind, EComplete) "
                        "VALUES ('C0', ?, ?, ?, ?, 0, ?)")
             .arg(targetHeader(kind), kind == 2 ? QStringLiteral("VNo") : QStringLiteral("CustNo")),
-        {pno, partnerOf(kind), SqlDialect::dateValue(backend, QDate(2004, 1, 12)), source,
+        {pno, partnerOf(kind), SqlDialect::dateValue(QDate(2004, 1, 12)), source,
          complete ? 1 : 0});
     env.exec(
         QStringLiteral(

@@ -652,7 +652,7 @@ void TestPosting::twoBranchesCompleteAtOnce()
     QFETCH(Backend, backend);
     Env env(backend);
     const QString book = QStringLiteral("HY0001");
-    const QVariant day = SqlDialect::dateValue(backend, QDate(2026, 12, 1));
+    const QVariant day = SqlDialect::dateValue(QDate(2026, 12, 1));
     env.exec(QStringLiteral("INSERT INTO ExportM (SArea, PNo, CustNo, EDate, MKind, EComplete) "
                             "VALUES ('C0', 900, 'A0001', ?, 0, 0)"),
              {day});

@@ -102,7 +102,7 @@ struct Fixture
     bool header(const QString& table, const QString& area, int pno, const QVariantMap& columns)
     {
         QStringList names{QStringLiteral("SArea"), QStringLiteral("PNo"), QStringLiteral("EDate")};
-        QVariantList values{area, pno, SqlDialect::dateValue(con->backend(), QDate(2026, 3, 1))};
+        QVariantList values{area, pno, SqlDialect::dateValue(QDate(2026, 3, 1))};
         for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
             names << it.key();
             values << it.value();

@@ -38,8 +38,7 @@ struct RankingDocuments
 private:
     QVariant at(int day, int hour = 10) const
     {
-        return SqlDialect::dateTimeValue(m_backend,
-                                         QDateTime(QDate(2031, 3, 1).addDays(day), QTime(hour, 0)));
+        return SqlDialect::dateTimeValue(QDateTime(QDate(2031, 3, 1).addDays(day), QTime(hour, 0)));
     }
     void header(const QString& table, const QString& partnerColumn, const QString& area, int pno,
                 const QString& partner, const QVariant& date, bool complete)
@@ -102,9 +101,8 @@ private:
     }
     void newBooks()
     {
-        m_env.exec(
-            u"UPDATE Book SET In_Date = ?"_s,
-            {SqlDialect::dateTimeValue(m_backend, QDateTime(QDate(2020, 1, 1), QTime(9, 0)))});
+        m_env.exec(u"UPDATE Book SET In_Date = ?"_s,
+                   {SqlDialect::dateTimeValue(QDateTime(QDate(2020, 1, 1), QTime(9, 0)))});
         m_env.exec(u"UPDATE Book SET In_Date = ? WHERE BookNo = 'HY0001'"_s, {at(4)});
         m_env.exec(u"UPDATE Book SET In_Date = ? WHERE BookNo = 'HW0201'"_s, {at(30, 15)});
         m_env.exec(u"UPDATE Book SET In_Date = ? WHERE BookNo = 'BC0302'"_s, {at(31, 0)});

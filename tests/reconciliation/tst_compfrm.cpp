@@ -63,7 +63,7 @@ struct Statements : WindowFixture<TCompFrm>
                   const QDate& day, const QList<double>& amounts, int cArea = -1,
                   bool completed = true)
     {
-        const QVariant when = SqlDialect::dateValue(backend(), day);
+        const QVariant when = SqlDialect::dateValue(day);
         const bool counter = table == u"CounterM";
         const QString who = table == u"BuyM"           ? QStringLiteral("VNO, ")
                             : table.startsWith(u"Imp") ? QStringLiteral("VNo, ")
@@ -110,15 +110,15 @@ struct Statements : WindowFixture<TCompFrm>
                                 "('C0', ?, ?, ?, 0, ?)")
                      .arg(QLatin1String(head),
                           payables ? QStringLiteral("VNo") : QStringLiteral("CustNo")),
-                 {party, SqlDialect::dateValue(backend(), QDate(2025, 1, 1)),
-                  SqlDialect::dateValue(backend(), QDate(2025, 1, 31)), completed ? 1 : 0});
+                 {party, SqlDialect::dateValue(QDate(2025, 1, 1)),
+                  SqlDialect::dateValue(QDate(2025, 1, 31)), completed ? 1 : 0});
         const int pno =
             env.scalar(QStringLiteral("SELECT MAX(PNo) FROM %1").arg(QLatin1String(head))).toInt();
         env.exec(QStringLiteral("INSERT INTO %1 (SArea, PNo, SKind, SNo, EDate, SPay, SumPay, "
                                 "OffMoney) VALUES ('C0', ?, ?, ?, ?, ?, ?, ?)")
                      .arg(QLatin1String(lines)),
-                 {pno, QString::fromUtf8(kind), source,
-                  SqlDialect::dateValue(backend(), QDate(2025, 1, 20)), pay, paid, allowed});
+                 {pno, QString::fromUtf8(kind), source, SqlDialect::dateValue(QDate(2025, 1, 20)),
+                  pay, paid, allowed});
     }
 
     /// Fills the window's fields; `area` is the index of 採購單區域.

@@ -323,7 +323,7 @@ void TestSchema::refusedValues()
     QString error;
     QVERIFY2(db->loadDemo(&error), qPrintable(error));
     std::unique_ptr<Connection> con = db->connect(QStringLiteral("schema"));
-    const QVariant day = SqlDialect::dateValue(backend, QDate(2026, 11, 21));
+    const QVariant day = SqlDialect::dateValue(QDate(2026, 11, 21));
 
     struct Case
     {

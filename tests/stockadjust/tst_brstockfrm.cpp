@@ -197,7 +197,7 @@ void TestBRStockFrm::searchInBranch()
                                       {"HY0001", "C1", 2, "UA2", "A2"},
                                       {"HY0003", "C0", -4, "UA3", "A3"},
                                       {"HY0003", "C0", 3, "UA2", "foreign code"}};
-    const QVariant day = SqlDialect::dateValue(backend, QDate(2026, 12, 1));
+    const QVariant day = SqlDialect::dateValue(QDate(2026, 12, 1));
     for (const QVariantList& r : rows)
         w.env.exec("INSERT INTO BRStock (BookNo, SArea, Qty, UsCode, BRReason, EDate)"
                    " VALUES (?, ?, ?, ?, ?, ?)",

@@ -174,7 +174,7 @@ void TestVendorFrm::copyToCustomer()
     const QDate birthday(1975, 4, 18);
     w.env.exec("update Vendor set VFax='02-23310000',VEmail='qh@example.tw',MDate=?,"
                "Remark='月結' where VNo='V001'",
-               {SqlDialect::dateTimeValue(backend, birthday.startOfDay())});
+               {SqlDialect::dateTimeValue(birthday.startOfDay())});
     if (customerExists)
         w.env.exec("insert into Customer (CustNo,CustName,Contact,DiscA,SArea,CLock) values "
                    "('V001','舊名稱','舊聯絡人',0.5,'C2',1)");

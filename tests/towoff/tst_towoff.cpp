@@ -88,7 +88,7 @@ struct Fixture
         const QString partner = table == u"ImportM" || table == u"ImpRet"
                                     ? QStringLiteral("VNo")
                                     : QStringLiteral("CustNo");
-        const QVariant when = SqlDialect::dateTimeValue(backend, s.when);
+        const QVariant when = SqlDialect::dateTimeValue(s.when);
         if (table == u"CounterM")
             run("INSERT INTO CounterM (SArea, PNo, EDate, EComplete) VALUES (?, ?, ?, 0)",
                 {s.area, s.pno, when});
@@ -131,8 +131,8 @@ struct Fixture
             QStringLiteral("INSERT INTO %1 (SArea, %2, BDate, EDate, POff, EComplete) "
                            "VALUES ('C0', ?, ?, ?, 0, ?) RETURNING PNo")
                 .arg(head, payables ? QStringLiteral("VNo") : QStringLiteral("CustNo")),
-            {party, SqlDialect::dateValue(backend, QDate(2026, 10, 1)),
-             SqlDialect::dateValue(backend, QDate(2026, 10, 31)), completed ? 1 : 0});
+            {party, SqlDialect::dateValue(QDate(2026, 10, 1)),
+             SqlDialect::dateValue(QDate(2026, 10, 31)), completed ? 1 : 0});
         for (const QString& l : lines) {
             const QStringList f = l.split(u'|');
             TestDb::exec(
@@ -140,7 +140,7 @@ struct Fixture
                 QStringLiteral("INSERT INTO %1 (SArea, PNo, SKind, SNo, EDate, SPay, "
                                "SumPay, OffMoney) VALUES ('C0', ?, ?, ?, ?, 0, 0, ?)")
                     .arg(payables ? QStringLiteral("IWODetail") : QStringLiteral("EWODetail")),
-                {pno, f[0], f[1].toInt(), SqlDialect::dateValue(backend, From), f[2].toDouble()});
+                {pno, f[0], f[1].toInt(), SqlDialect::dateValue(From), f[2].toDouble()});
         }
     }
 

@@ -62,7 +62,7 @@ const FixtureKind& fixtureKind(int opf)
 void addDocuments(DemoEnv& env, Backend backend)
 {
     const auto at = [backend](const QDate& d, int hour) {
-        return SqlDialect::dateTimeValue(backend, QDateTime(d, QTime(hour, 0)));
+        return SqlDialect::dateTimeValue(QDateTime(d, QTime(hour, 0)));
     };
     struct Doc
     {

@@ -41,8 +41,8 @@ template <typename T> struct WOffWindow : WindowFixture<T>
         env.exec(QStringLiteral("INSERT INTO %1 (SArea, %2, BDate, EDate, POff, EComplete) "
                                 "VALUES (?, ?, ?, ?, 0, ?)")
                      .arg(frm->side().kind.header, partner()),
-                 {area, party, SqlDialect::dateValue(b, from),
-                  SqlDialect::dateValue(b, from.addMonths(1).addDays(-1)), complete ? 1 : 0});
+                 {area, party, SqlDialect::dateValue(from),
+                  SqlDialect::dateValue(from.addMonths(1).addDays(-1)), complete ? 1 : 0});
         return env.scalar(QStringLiteral("SELECT MAX(PNo) FROM %1").arg(frm->side().kind.header))
             .toInt();
     }
