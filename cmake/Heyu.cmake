@@ -58,7 +58,8 @@ function(heyu_test name)
     add_test(NAME ${name} COMMAND ${ARG_COMMAND})
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABELS}"
-        SKIP_REGULAR_EXPRESSION "SKIP   : "
+        # Skipped only when nothing failed: a skipped row must not hide a failed one.
+        SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
         # Each test keeps the user settings it writes (column widths) in a folder of its own.
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;HEYU_REPORT_DIR=${PROJECT_BINARY_DIR}/app/Report;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-settings"
         TIMEOUT 600)

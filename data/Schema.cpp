@@ -1020,6 +1020,29 @@ bool create(Connection& connection, const QStringList& branchCodes, QString* err
     return true;
 }
 
+QStringList missingObjects(Connection& connection)
+{
+    QStringList missing;
+    const QStringList presentTables = connection.database().tables(QSql::Tables);
+    for (const TableDef& t : tables()) {
+        if (!presentTables.contains(t.name, Qt::CaseInsensitive)) {
+            missing << u"table %1"_s.arg(t.name);
+            continue;
+        }
+        const QStringList columns = columnNames(connection, t.name);
+        for (const ColumnDef& c : t.columns) {
+            if (!columns.contains(c.name, Qt::CaseInsensitive))
+                missing << u"column %1.%2"_s.arg(t.name, c.name);
+        }
+    }
+    const QStringList presentViews = connection.database().tables(QSql::Views);
+    for (const ViewDef& v : views()) {
+        if (!presentViews.contains(v.name, Qt::CaseInsensitive))
+            missing << u"view %1"_s.arg(v.name);
+    }
+    return missing;
+}
+
 QStringList branchCodesInDatabase(Connection& connection)
 {
     const QStringList columns = columnNames(connection, u"Book"_s);

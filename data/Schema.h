@@ -219,6 +219,10 @@ bool exists(Connection& connection);
 /// The version stored in the database, 0 when it holds no schema.
 int storedVersion(Connection& connection);
 
+/// The tables, columns and views of the current definition that the database lacks, one line each
+/// ("table Quote", "column Book.ISBNKey", "view SumQuoteDetail"); empty when it has them all.
+QStringList missingObjects(Connection& connection);
+
 /// The branch codes whose three `Book` columns exist.
 QStringList branchCodesInDatabase(Connection& connection);
 

@@ -78,12 +78,13 @@ int parseAdmin(const QStringList& arguments, const QString& usage, QStringList* 
     const QString name = programName(arguments);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Creates, fills, upgrades and checks the databases of 禾嶼圖書出版社庫存系統."));
+        "Creates, fills, upgrades, checks and backs up the databases of 禾嶼圖書出版社庫存系統."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("init, demo, upgrade, add-branch, generate or check-identifiers"));
+        QStringLiteral("init, demo, upgrade, add-branch, generate, check, backup, "
+                       "check-identifiers or import-onix"));
     // The commands read their own options ("demo --sqlite FILE").
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (!parser.parse(arguments))

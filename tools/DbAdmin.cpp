@@ -9,6 +9,8 @@
 #include "data/DbConfig.h"
 #include "data/OnixImport.h"
 #include "data/Schema.h"
+#include "tools/Backup.h"
+#include "tools/DatabaseCheck.h"
 #include "tools/DemoData.h"
 #include "tools/Generator.h"
 #include "tools/IdentifierCheck.h"
@@ -23,6 +25,8 @@ const char* const Usage =
     "       heyu-db upgrade (--sqlite FILE | --config DBSet.INI)\n"
     "       heyu-db add-branch CODE NAME (--sqlite FILE | --config DBSet.INI)\n"
     "       heyu-db generate (--sqlite FILE | --config DBSet.INI) [--seed N] [--scale F]\n"
+    "       heyu-db check (--sqlite FILE | --config DBSet.INI)\n"
+    "       heyu-db backup FILE (--sqlite FILE | --config DBSet.INI)\n"
     "       heyu-db check-identifiers (--sqlite FILE | --config DBSet.INI)\n"
     "       heyu-db import-onix FILE --supplier VNO --prefix XX [--currency CUR]\n"
     "               (--sqlite FILE | --config DBSet.INI) [--dry-run]\n";
@@ -200,6 +204,30 @@ int checkIdentifiers(const Target& target, QTextStream& out, QString* error)
     return 0;
 }
 
+int check(const Target& target, QTextStream& out, QString* error)
+{
+    // Not openExisting: a damaged file may hide its schema, and the check says why.
+    Connection con(QStringLiteral("heyu-db"));
+    con.configure(target.settings);
+    if (!con.open()) {
+        *error = con.lastErrorText();
+        return 1;
+    }
+    const DatabaseCheck::Report report = DatabaseCheck::read(con);
+    out << "schema version "
+        << (report.storedVersion > 0 ? QString::number(report.storedVersion)
+                                     : QStringLiteral("unknown"))
+        << ", this program's " << Schema::version() << "\n";
+    for (const QString& problem : report.problems)
+        out << problem << "\n";
+    if (!report.problems.isEmpty()) {
+        *error = QStringLiteral("%1 problem(s) found").arg(report.problems.size());
+        return 1;
+    }
+    out << "no problems found\n";
+    return 0;
+}
+
 /// Takes the import's options out of the arguments; what remains names the database.
 bool parseImportOptions(QStringList& args, OnixImport::Options* options, QString* file,
                         QString* error)
@@ -363,6 +391,28 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         }
         const int status = branch ? addBranch(names[0], names[1], target, out, &error)
                                   : upgrade(target, out, &error);
+        if (status != 0)
+            err << "heyu-db: " << error.section(QLatin1Char('\n'), 0, 0) << "\n";
+        return status;
+    }
+    if (command == QLatin1String("backup") || command == QLatin1String("check")) {
+        const bool isBackup = command == QLatin1String("backup");
+        if (isBackup && (rest.isEmpty() || rest.first().startsWith(QLatin1String("--")))) {
+            err << "heyu-db: backup needs the FILE to write\n" << Usage;
+            return 2;
+        }
+        const QString file = isBackup ? rest.takeFirst() : QString();
+        if (!parseTarget(rest, &target, &error)) {
+            err << "heyu-db: " << error << "\n";
+            return 2;
+        }
+        int status = 0;
+        if (!isBackup)
+            status = check(target, out, &error);
+        else if (!Backup::write(target.settings, file, &error))
+            status = 1;
+        else
+            out << "backup written to " << file << "\n";
         if (status != 0)
             err << "heyu-db: " << error.section(QLatin1Char('\n'), 0, 0) << "\n";
         return status;
