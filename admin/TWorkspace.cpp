@@ -109,10 +109,14 @@ bool TWorkspace::copyIni(const QString& iniFile) const
         if (settings.backend == Backend::Sqlite && QDir::isRelativePath(lineTwo)) {
             done = writeIni(target, lineOne, settings.sqliteFile, &error);
         } else {
-            QFile::remove(target);
-            done = QFile::copy(iniFile, target);
-            if (!done)
-                error = QStringLiteral("%1 → %2").arg(iniFile, target);
+            // Replaced whole: a copy that fails half-way must not cost the folder its old one.
+            QFile source(iniFile);
+            done = source.open(QIODevice::ReadOnly);
+            if (done)
+                done = WholeFile::write(target, source.readAll(), &error);
+            else
+                error = QStringLiteral("無法讀取設定檔 %1：%2")
+                            .arg(QDir::toNativeSeparators(iniFile), source.errorString());
         }
     }
     if (!done)

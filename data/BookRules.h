@@ -81,8 +81,9 @@ QStringList SheetLines(TDataSet& book);
 
 /// Writes the one-book sheet of the current row of @p book into the HTML folder of the data
 /// folder, named by the trimmed book number, and tells the user where it went. A book number that
-/// could leave that folder is refused and nothing is written; a file that cannot be written is
-/// reported with the system's reason. Returns the file's path, empty when nothing was written.
+/// could leave that folder is refused and nothing is written; a sheet that cannot be written is
+/// reported with its cause and an earlier sheet is left as it was. Returns the file's path, empty
+/// when nothing was written.
 QString WriteSheet(TDataSet& book);
 
 } // namespace BookRules

@@ -112,18 +112,19 @@ QString Publish(const Rankings::Table& table)
     }
     const Rankings::KindDef& kind = Rankings::kinds().at(table.kind);
     QFile source(templatePath(kind.templateName));
-    const QString folder = DataFolder::subfolder(u"HTML"_s);
     QString page;
-    if (!folder.isEmpty() && source.open(QIODevice::ReadOnly))
+    if (source.open(QIODevice::ReadOnly))
         page = fill(decodeTemplate(source.readAll()), table);
     if (page.isEmpty()) {
         TDialogs::warning(Failed);
         return {};
     }
+    // A page that was made but cannot be put on the disk is told as such, with the cause.
+    QString error;
+    const QString folder = DataFolder::subfolder(u"HTML"_s, &error);
     const QString path = QDir(folder).absoluteFilePath(kind.pageName);
-    const QByteArray bytes = toBig5(page);
-    if (!WholeFile::write(path, bytes)) {
-        TDialogs::warning(Failed);
+    if (folder.isEmpty() || !WholeFile::write(path, toBig5(page), &error)) {
+        TDialogs::error(error);
         return {};
     }
     TDialogs::information(kind.pageName + u"網頁產生完成"_s);

@@ -38,9 +38,9 @@ QString fill(const QString& templateText, const Rankings::Table& table);
 /// The text in Big5 bytes; each character Big5 cannot hold becomes "&#N;" (its code point).
 QByteArray toBig5(const QString& text);
 
-/// Writes the table's page and tells the user: information "<page>網頁產生完成", or the warning
-/// "無法產生相關網頁，請檢查查詢條件" when there is no page for it, no template, or the file
-/// cannot be written. The path written, empty on failure.
+/// Writes the table's page and tells the user: information "<page>網頁產生完成", the warning
+/// "無法產生相關網頁，請檢查查詢條件" when there is no page for it or no template, or an error
+/// saying the page could not be written and why. The path written, empty on failure.
 QString Publish(const Rankings::Table& table);
 
 } // namespace HtmlPage

@@ -135,7 +135,7 @@ QString TReportDM::SaveInto(const QString& folder, const QString& title, const Q
             continue;
         break;
     }
-    TDialogs::error(QStringLiteral("無法儲存文件：") + error);
+    TDialogs::error(error);
     return {};
 }
 

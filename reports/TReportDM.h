@@ -161,8 +161,9 @@ public:
     void PrintInquiry(TDataSet& header, TDataSet& lines, ReportProgress* progressBar);
     /// The picking list of an order: sorts @p lines by shelf location ("SArea,PNo,Loc ASC"; they
     /// stay so, lines without a location first) and writes one text line per book into
-    /// "BookLocation.txt" in the data folder, replacing an earlier list. Tells the user where
-    /// the file is, or the file system's error; returns the file, empty when nothing was written.
+    /// "BookLocation.txt" in the data folder, replacing an earlier list whole. Tells the user
+    /// where the file is, or why it could not be written (a folder that takes no file is found
+    /// before the lines are sorted); returns the file, empty when nothing was written.
     QString WritePickingList(TDataSet& lines);
     /// The file the picking list is written to.
     static QString PickingListPath();

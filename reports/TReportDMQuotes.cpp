@@ -6,11 +6,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "data/DataFolder.h"
 #include "data/TDialogs.h"
 #include "data/TMainDM.h"
+#include "data/WholeFile.h"
 #include "data/dataset/TDataSet.h"
 #include "reports/DataSetRecords.h"
 #include "reports/ReportFill.h"
@@ -447,11 +447,11 @@ QString TReportDM::WritePickingList(TDataSet& lines)
             return {};
         }
     }
+    // A folder that cannot take the list stops it before the lines are sorted.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // Written beside and then put in place, so a failure never leaves half a list behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        TDialogs::error(QStringLiteral("無法寫入%1：%2").arg(shown, file.errorString()));
+    QString error;
+    if (!WholeFile::canWrite(path, &error)) {
+        TDialogs::error(error);
         return {};
     }
     // Shelf order; a line without a location comes first. The window keeps this order.
@@ -472,10 +472,8 @@ QString TReportDM::WritePickingList(TDataSet& lines)
     }
     // UTF-8 with a byte-order mark: no title is lost (Big5 lacks many characters our books
     // carry), and the usual editors on every desktop recognise the encoding by the mark.
-    file.write("\xEF\xBB\xBF");
-    file.write(text.toUtf8());
-    if (!file.commit()) {
-        TDialogs::error(QStringLiteral("無法寫入%1：%2").arg(shown, file.errorString()));
+    if (!WholeFile::write(path, "\xEF\xBB\xBF" + text.toUtf8(), &error)) {
+        TDialogs::error(error);
         return {};
     }
     TDialogs::information(QStringLiteral("書籍資料已轉入") + shown + QStringLiteral("檔案中"));

@@ -300,14 +300,17 @@ void TReportDM::PrintPartnerStatements(ReportRecords& statement, int kind, const
     // Each partner's statement is saved when the next one starts; the last after the loop.
     QString partner;
     bool hasPartner = false; // false until the first record
+    bool allSaved = true;
     auto saveStatement = [&] {
         const QString name =
             hasPartner ? title + QLatin1Char('_') + FileSafeName(partner.trimmed()) : title;
         const QString path = SaveInto(folder.isEmpty() ? m_outputFolder : folder, name,
                                       QStringLiteral("docx"), true);
-        if (!path.isEmpty() && folder.isEmpty())
+        allSaved = !path.isEmpty();
+        if (allSaved && folder.isEmpty())
             HandOver(path);
         m_word.reset();
+        return allSaved;
     };
 
     int r = 1;
@@ -351,8 +354,8 @@ void TReportDM::PrintPartnerStatements(ReportRecords& statement, int kind, const
             if (newPartner) {
                 if (hasPartner) {
                     closeStatement();
-                    saveStatement();
-                    if (!OpenWordTemplate(templateName))
+                    // A disk that refused one statement refuses the next: told once, stopped.
+                    if (!saveStatement() || !OpenWordTemplate(templateName))
                         break;
                     fillHeader();
                 }
@@ -424,7 +427,7 @@ void TReportDM::PrintPartnerStatements(ReportRecords& statement, int kind, const
     }
     if (m_word)
         saveStatement();
-    if (!folder.isEmpty())
+    if (!folder.isEmpty() && allSaved)
         HandOver(folder);
     setProgress(progressBar, 0);
 }

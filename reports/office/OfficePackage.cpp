@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include "data/WholeFile.h"
+
 namespace office {
 
 namespace {
@@ -32,7 +34,13 @@ bool OfficePackage::saveAs(const QString& path, QString* error)
     types.replace("wordprocessingml.template.main+xml", "wordprocessingml.document.main+xml");
     types.replace("spreadsheetml.template.main+xml", "spreadsheetml.sheet.main+xml");
     m_zip.setPart("[Content_Types].xml", types);
-    return m_zip.write(path, error);
+    QByteArray bytes;
+    QString zipError;
+    if (!m_zip.archive(&bytes, &zipError)) {
+        *error = QStringLiteral("無法儲存文件%1：%2").arg(QDir::toNativeSeparators(path), zipError);
+        return false;
+    }
+    return WholeFile::writeNew(path, bytes, error);
 }
 
 bool OfficePackage::parsePart(const QString& name, XmlPart* part, QString* error) const

@@ -12,7 +12,8 @@ class OfficePackage
 {
 public:
     bool load(const QString& path, QString* error);
-    /// Writes the package as a document (not a template) to a new file.
+    /// Writes the package as a document (not a template) to a new file, whole or not at all;
+    /// refuses to replace an existing file. On failure @p error holds the message for the user.
     bool saveAs(const QString& path, QString* error);
 
     ZipPackage& zip() { return m_zip; }

@@ -63,14 +63,27 @@ bool ZipPackage::read(const QString& path, QString* error)
     return ok;
 }
 
-bool ZipPackage::write(const QString& path, QString* error) const
+bool ZipPackage::archive(QByteArray* bytes, QString* error) const
 {
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &code);
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &openError);
+    zip_t* archive = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &openError) : nullptr;
     if (!archive) {
-        *error = path + ": " + zipErrorText(code);
+        *error = QString::fromUtf8(zip_error_strerror(&openError));
+        zip_error_fini(&openError);
+        zip_source_free(buffer);
         return false;
     }
+    zip_error_fini(&openError);
+    // The buffer outlives the archive: what zip_close leaves in it is the file.
+    zip_source_keep(buffer);
+    const auto failed = [&](const QString& text) {
+        *error = text;
+        zip_discard(archive);
+        zip_source_free(buffer);
+        return false;
+    };
     // Office readers expect the content-type list first.
     QList<const Entry*> ordered;
     for (const Entry& entry : m_entries) {
@@ -89,23 +102,27 @@ bool ZipPackage::write(const QString& path, QString* error) const
         // Markup compresses well even at the fastest level; long documents save much sooner.
         if (index < 0 ||
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) != 0) {
-            if (index >= 0)
-                source = nullptr; // owned by the archive now
-            if (source)
-                zip_source_free(source);
-            *error = path + ": " + QString::fromUtf8(zip_strerror(archive));
-            zip_discard(archive);
-            QFile::remove(path);
-            return false;
+            if (index < 0)
+                zip_source_free(source); // not the archive's: it was never added
+            return failed(QString::fromUtf8(zip_strerror(archive)));
         }
     }
-    if (zip_close(archive) != 0) {
-        *error = path + ": " + QString::fromUtf8(zip_strerror(archive));
-        zip_discard(archive);
-        QFile::remove(path);
-        return false;
+    if (zip_close(archive) != 0)
+        return failed(QString::fromUtf8(zip_strerror(archive)));
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    bool read = zip_source_stat(buffer, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+                zip_source_open(buffer) == 0;
+    if (read) {
+        bytes->resize(qsizetype(stat.size));
+        read = zip_source_read(buffer, bytes->data(), stat.size) == zip_int64_t(stat.size);
+        read = zip_source_close(buffer) == 0 && read;
     }
-    return true;
+    if (!read)
+        *error = QString::fromUtf8(zip_error_strerror(zip_source_error(buffer)));
+    zip_source_free(buffer);
+    return read;
 }
 
 bool ZipPackage::contains(const QString& name) const

@@ -17,8 +17,8 @@ class ZipPackage
 public:
     /// Reads every entry of the zip file at @p path. On failure returns false and sets @p error.
     bool read(const QString& path, QString* error);
-    /// Writes the parts to a new zip file; refuses to replace an existing file.
-    bool write(const QString& path, QString* error) const;
+    /// The parts as the bytes of one zip file, made in memory so the file is written whole.
+    bool archive(QByteArray* bytes, QString* error) const;
 
     bool contains(const QString& name) const;
     QByteArray part(const QString& name) const;

@@ -1,9 +1,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../support/FileFault.h"
 #include "../support/MessageRecorder.h"
 #include "data/BookRules.h"
 #include "data/Connection.h"
@@ -46,6 +48,8 @@ private slots:
     void sheetRefusesPaths_data();
     void sheetRefusesPaths();
     void sheetFolderNotWritable();
+    void sheetFaultKeepsTheOldSheet_data() { FileFault::addRows(); }
+    void sheetFaultKeepsTheOldSheet();
 };
 
 void TestBookRules::subjectOf_data()
@@ -245,6 +249,38 @@ void TestBookRules::sheetFolderNotWritable()
     QCOMPARE(messages.messages().size(), 1);
     QCOMPARE(messages.lastKind(), TDialogs::Kind::Error);
     QVERIFY(!messages.last().contains("已轉入"));
+}
+
+void TestBookRules::sheetFaultKeepsTheOldSheet()
+{
+    QFETCH(FileFault::Kind, fault);
+    QFETCH(QString, cause);
+    DataDir data;
+    BookRow row(SheetColumns, {"HY0001", "LIT", "島嶼的風", "林清遠", "", 320.0, 2023, "1",
+                               "禾嶼圖書出版社", 0.45, "海島的散文"});
+    const QString path = BookRules::WriteSheet(row.book);
+    QVERIFY(!path.isEmpty());
+    const QStringList before = data.allFiles();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+
+    row.book.edit();
+    row.book.fieldByName("Summary").setValue("改寫後的簡介");
+    MessageRecorder messages;
+    {
+        FileFault made(fault, QFileInfo(path).absolutePath());
+        if (!made.notMade().isEmpty())
+            QSKIP(qPrintable(made.notMade()));
+        QVERIFY(BookRules::WriteSheet(row.book).isEmpty());
+    }
+    QCOMPARE(messages.texts(),
+             QStringList{"無法寫入" + QDir::toNativeSeparators(path) + "：" + cause});
+    QCOMPARE(messages.lastKind(), TDialogs::Kind::Error);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(data.allFiles(), before);
 }
 
 QTEST_GUILESS_MAIN(TestBookRules)

@@ -12,6 +12,7 @@
 #include "data/DbConfig.h"
 #include "data/Schema.h"
 #include "data/TMainDM.h"
+#include "tests/support/FileFault.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestDb.h"
@@ -69,6 +70,8 @@ private slots:
     void cancelledCreatesNothing();
     void otherFolderRememberedForNextStart();
     void unusableFolderIsReported();
+    void iniCopyFaultKeepsTheOldOne_data() { FileFault::addRows(); }
+    void iniCopyFaultKeepsTheOldOne();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -221,6 +224,36 @@ void TestWorkspace::unusableFolderIsReported()
     QCOMPARE(recorder.lastKind(), TDialogs::Kind::Error);
     QVERIFY2(recorder.last().startsWith(QStringLiteral("無法建立工作資料夾")), qPrintable(recorder.last()));
     QCOMPARE(QDir::currentPath(), m_previousDir);
+}
+
+void TestWorkspace::iniCopyFaultKeepsTheOldOne()
+{
+    QFETCH(FileFault::Kind, fault);
+    QFETCH(QString, cause);
+    const QString folder = m_root->filePath("data");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath("DBSet.INI");
+    const QByteArray old = "Provider=SQLite;\nheyu-demo.db\n";
+    writeFile(target, old);
+    // A database named by its full path: the chosen file is copied as it is.
+    const QString chosen = m_root->filePath("DBSet.INI");
+    writeFile(chosen, "Provider=SQLite;\n/srv/heyu/stock.db\n");
+
+    MessageRecorder recorder;
+    TWorkspace workspace(*m_settings);
+    {
+        FileFault made(fault, folder);
+        if (!made.notMade().isEmpty())
+            QSKIP(qPrintable(made.notMade()));
+        QVERIFY(!workspace.copyIni(chosen));
+    }
+    QCOMPARE(recorder.texts(), QStringList{"無法複製 DBSet.INI：無法寫入" +
+                                           QDir::toNativeSeparators(target) + "：" + cause});
+    QCOMPARE(recorder.lastKind(), TDialogs::Kind::Error);
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"DBSet.INI"});
 }
 
 QTEST_MAIN(TestWorkspace)

@@ -11,6 +11,7 @@
 #include "reports/office/ExcelWorkbook.h"
 #include "reports/office/WordDocument.h"
 #include "tests/support/DemoEnv.h"
+#include "tests/support/FileFault.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ReportFakes.h"
 #include "tests/support/TestDb.h"
@@ -99,6 +100,8 @@ private slots:
     void excelExport();
     void pickingList();
     void pickingListUnwritable();
+    void pickingListFaultKeepsTheOldList_data() { FileFault::addRows(); }
+    void pickingListFaultKeepsTheOldList();
     void fromWindowDataSets_data();
     void fromWindowDataSets();
 
@@ -365,6 +368,40 @@ void TestQuotePrint::pickingListUnwritable()
     QCOMPARE(m_reports->WritePickingList(bare), QString());
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("找不到欄位：Loc")});
     QVERIFY(!QFile::exists(QDir(fresh).filePath("BookLocation.txt")));
+}
+
+void TestQuotePrint::pickingListFaultKeepsTheOldList()
+{
+    QFETCH(FileFault::Kind, fault);
+    QFETCH(QString, cause);
+    const QString path = QDir(m_data.path()).filePath("BookLocation.txt");
+    const QByteArray old = "\xEF\xBB\xBF" + pickingLine("HY0001", 10, "B2", "島嶼的風").toUtf8();
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    const QStringList before = QDir(m_data.path()).entryList(QDir::Files | QDir::Hidden);
+    std::unique_ptr<TDataSet> lines(
+        orderLines(*m_main, {{"C0", 7, "HY0001", 10, "B2", "島嶼的風"},
+                             {"C0", 7, "QH0101", 5, "A1", "唐宋詩詞選讀"}}));
+    MessageRecorder messages;
+    {
+        FileFault made(fault, m_data.path());
+        if (!made.notMade().isEmpty())
+            QSKIP(qPrintable(made.notMade()));
+        QCOMPARE(m_reports->WritePickingList(*lines), QString());
+    }
+    QCOMPARE(messages.texts(),
+             QStringList{"無法寫入" + QDir::toNativeSeparators(path) + "：" + cause});
+    QCOMPARE(messages.lastKind(), TDialogs::Kind::Error);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(m_data.path()).entryList(QDir::Files | QDir::Hidden), before);
+    // A folder that takes no file is known before the lines are sorted.
+    if (fault == FileFault::Kind::ReadOnlyFolder)
+        QCOMPARE(lines->value(0, "BookNo").toString(), QStringLiteral("HY0001"));
 }
 
 void TestQuotePrint::fromWindowDataSets_data()

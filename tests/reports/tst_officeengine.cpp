@@ -9,6 +9,7 @@
 #include "reports/office/ExcelWorkbook.h"
 #include "reports/office/OfficeError.h"
 #include "reports/office/WordDocument.h"
+#include "tests/support/FileFault.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ReportFakes.h"
 
@@ -63,6 +64,8 @@ private slots:
     void badTemplate();
     void documentsGetFreshNames();
     void documentNobodyOpensIsFoundByItsPath();
+    void documentFaultLeavesNoFile_data() { FileFault::addRows(); }
+    void documentFaultLeavesNoFile();
 
 private:
     void openShipmentForm(WordDocument& doc)
@@ -509,6 +512,36 @@ void TestOfficeEngine::documentNobodyOpensIsFoundByItsPath()
     QCOMPARE(messages.texts(),
              QStringList{QStringLiteral("沒有可開啟此文件的應用程式，文件已儲存於：\n") + full});
     QCOMPARE(messages.lastKind(), TDialogs::Kind::Information);
+}
+
+void TestOfficeEngine::documentFaultLeavesNoFile()
+{
+    QFETCH(FileFault::Kind, fault);
+    QFETCH(QString, cause);
+    QTemporaryDir out;
+    TMainDM mainDM;
+    FakeDesktop desktop;
+    TReportDM reports(mainDM, desktop);
+    reports.SetOutputFolder(out.path());
+    MessageRecorder messages;
+    QVERIFY(reports.OpenWordTemplate(QStringLiteral("ExportL.dot")));
+    reports.WordDocument1().table(1).setText(2, 2, QStringLiteral("C0-1"));
+    {
+        FileFault made(fault, out.path());
+        if (!made.notMade().isEmpty())
+            QSKIP(qPrintable(made.notMade()));
+        QCOMPARE(reports.FinishWord(QStringLiteral("出貨單_C0_1")), QString());
+    }
+    // Nothing is handed over, no cut document is left, and the user reads the cause.
+    QCOMPARE(messages.texts().size(), 1);
+    const QString shown = messages.last();
+    const QString named = QDir::toNativeSeparators(out.filePath(QStringLiteral("出貨單_C0_1_")));
+    QVERIFY2(shown.startsWith(QStringLiteral("無法寫入") + named), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral(".docx：") + cause), qPrintable(shown));
+    QCOMPARE(messages.lastKind(), TDialogs::Kind::Error);
+    QVERIFY(desktop.opened.isEmpty());
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestOfficeEngine)

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QtTest>
 
@@ -8,6 +9,7 @@
 #include "reports/TReportDM.h"
 #include "reports/office/ChineseNumerals.h"
 #include "reports/office/WordDocument.h"
+#include "tests/support/FileFault.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ReportFakes.h"
 #include "tests/support/TestDb.h"
@@ -70,6 +72,8 @@ private slots:
     void invoiceAddsCurrenciesPerDocumentAndPartner();
     void writeOffStatementsOnePerPartner();
     void moreThanFivePartnersGoIntoOneFolder();
+    void fullDiskStopsTheStatements_data();
+    void fullDiskStopsTheStatements();
     void fromTheWindowsDataSets();
     void writeOffStateFromTheDatabase_data() { TestDb::addBackendRows(); }
     void writeOffStateFromTheDatabase();
@@ -385,6 +389,39 @@ void TestStatements::moreThanFivePartnersGoIntoOneFolder()
     body = bodyOf(earlier, QDir(folder.absoluteFilePath()).filePath(files.first()));
     QCOMPARE(body.text(1, 2).section('\n', 0, 0), "A0001 書商A0001");
     QCOMPARE(body.text(7, 2), "");
+}
+
+void TestStatements::fullDiskStopsTheStatements_data()
+{
+    QTest::addColumn<int>("partners");
+    QTest::newRow("one_document_each") << 3;
+    QTest::newRow("documents_in_a_folder") << 6;
+}
+
+void TestStatements::fullDiskStopsTheStatements()
+{
+    QFETCH(int, partners);
+    QList<QVariantList> rows;
+    for (int i = 1; i <= partners; ++i)
+        rows.append(statementRow("出貨", 200 + i, "2026/11/02", QString("A%1").arg(i), 100));
+    RecordTable statement = statementOf(rows);
+    RecordTable none;
+    const QString output = m_out.filePath(QString("full-disk-%1").arg(partners));
+    m_reports->SetOutputFolder(output);
+    MessageRecorder messages;
+    {
+        FileFault made(FileFault::Kind::DiskFull, output);
+        if (!made.notMade().isEmpty())
+            QSKIP(qPrintable(made.notMade()));
+        print(statement, none, 9);
+    }
+    // Told once why, then stopped: nothing handed over as done, no cut document left.
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.last().startsWith("無法寫入") && messages.last().endsWith("：磁碟空間不足"),
+             qPrintable(messages.last()));
+    QCOMPARE(m_desktop.opened, QStringList());
+    QDirIterator files(output, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QVERIFY2(!files.hasNext(), qPrintable(files.hasNext() ? files.next() : QString()));
 }
 
 void TestStatements::fromTheWindowsDataSets()

@@ -1,6 +1,3 @@
-#include <csignal>
-#include <sys/resource.h>
-
 #include <QComboBox>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -12,6 +9,7 @@
 #include "data/TMainDM.h"
 #include "queries/TChartFrm.h"
 #include "tests/rankings/RankingFixture.h"
+#include "tests/support/FileFault.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/TEnglishDate.h"
 
@@ -109,7 +107,9 @@ private slots:
     void titlesOutsideBig5AndMarkup();
     void lastQueryNotTheInputs();
     void userTemplateFirst();
+    void failureKeepsTheOldPage_data() { FileFault::addRows(); }
     void failureKeepsTheOldPage();
+    void folderThatCannotBeMadeIsTold();
 };
 
 void TestWebPages::pageHoldsTheGridsRows_data()
@@ -200,6 +200,8 @@ void TestWebPages::userTemplateFirst()
 
 void TestWebPages::failureKeepsTheOldPage()
 {
+    QFETCH(FileFault::Kind, fault);
+    QFETCH(QString, cause);
     PageWindow w;
     w.show();
     w.query(3);
@@ -208,31 +210,35 @@ void TestWebPages::failureKeepsTheOldPage()
     QVERIFY(!old.isEmpty());
     w.messages.clear();
 
-    // A different list, then the disk refuses its page half-way (a file-size limit binds root
-    // too): the old page stays whole and no temporary file is left.
+    // A different list, then the disk refuses its page: the old page stays whole, no temporary
+    // file is left, and the user learns the page was not written and why.
     w.child<QSpinBox>(u"SpinEdit1"_s)->setValue(2);
     w.click(u"FindBitBtn"_s);
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 200;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    w.click(u"HtmlBitBtn"_s);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-    COMPARE_MESSAGES(w, {"無法產生相關網頁，請檢查查詢條件"});
+    {
+        FileFault made(fault, w.output.path() + u"/HTML"_s);
+        if (!made.notMade().isEmpty())
+            QSKIP(qPrintable(made.notMade()));
+        w.click(u"HtmlBitBtn"_s);
+    }
+    COMPARE_MESSAGES(w, {u"無法寫入"_s + QDir::toNativeSeparators(w.pagePath(u"ExpQty.htm"_s)) +
+                         u"："_s + cause});
+    QCOMPARE(w.messages.lastKind(), TDialogs::Kind::Error);
     QCOMPARE(w.pageBytes(u"ExpQty.htm"_s), old);
     QCOMPARE(QDir(w.output.path() + u"/HTML"_s).entryList(QDir::Files), QStringList{"ExpQty.htm"});
+}
 
-    // A folder that cannot be made: the same warning.
-    QVERIFY(QDir(w.output.path() + u"/HTML"_s).removeRecursively());
+void TestWebPages::folderThatCannotBeMadeIsTold()
+{
+    PageWindow w;
+    w.show();
+    w.query(3);
+    // A file stands where the folder of pages should be.
     QFile blocker(w.output.path() + u"/HTML"_s);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    w.messages.clear();
     w.click(u"HtmlBitBtn"_s);
-    COMPARE_MESSAGES(w, {"無法產生相關網頁，請檢查查詢條件"});
+    COMPARE_MESSAGES(w, {u"無法建立資料夾："_s + QDir::toNativeSeparators(blocker.fileName())});
+    QCOMPARE(w.messages.lastKind(), TDialogs::Kind::Error);
 }
 
 QTEST_MAIN(TestWebPages)
