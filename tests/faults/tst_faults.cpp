@@ -5,8 +5,6 @@
 
 #include <memory>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -21,6 +19,7 @@
 #include "data/TMainDM.h"
 #include "tests/support/AdminRun.h"
 #include "tests/support/DemoEnv.h"
+#include "tests/support/FileFault.h"
 #include "tests/support/MessageRecorder.h"
 
 namespace {
@@ -78,35 +77,6 @@ struct Shipment
     DocumentLifecycle life;
 };
 
-/// Every file the process writes may grow to `bytes` at most while it lives; writes beyond fail
-/// as on a full disk instead of ending the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { lift(); }
-    void lift()
-    {
-        if (m_lifted)
-            return;
-        m_lifted = true;
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    sighandler_t m_oldHandler = SIG_DFL;
-    bool m_lifted = false;
-};
-
 } // namespace
 
 class TestFaults : public QObject
@@ -135,7 +105,8 @@ void TestFaults::fullDiskKeepsTheLineUnsaved()
 
     QVERIFY(s.typeLine(7));
     {
-        FileSizeLimit full(0);
+        FileFault full(FileFault::Kind::DiskFull, s.env.db->dir());
+        QVERIFY2(full.notMade().isEmpty(), qPrintable(full.notMade()));
         QVERIFY(!s.lines.post());
     }
     QCOMPARE(s.lines.state(), TDataSet::State::Insert);
