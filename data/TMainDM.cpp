@@ -26,6 +26,12 @@ const QString CannotDelete = QStringLiteral("無法刪除此資料");
 // A header whose stored state changed since it was read (another user completed it meanwhile).
 const QString ChangedMeanwhile = QStringLiteral("資料已被其他使用者修改，請重新查詢後再作業");
 
+/// The message for a transaction the connection could not begin or commit.
+QString transactionFailure(Connection& connection)
+{
+    return connection.failure(connection.lastError()).told(SaveError + connection.lastErrorText());
+}
+
 /// A new document of the signed-in branch, open, dated today, whichever window starts it.
 void newHeaderDefaults(TDataSet& header, const QString& loginArea)
 {
@@ -491,8 +497,7 @@ void TMainDM::BeginSave(TDataSet& ds)
     }
     m_saveLogs[&ds] = log;
     if (!MainADOCon.beginWrite()) {
-        TDialogs::error(MainADOCon.failure(MainADOCon.lastError())
-                            .told(SaveError + MainADOCon.lastErrorText()));
+        TDialogs::error(transactionFailure(MainADOCon));
         TDataSet::abort();
     }
 }
@@ -506,8 +511,7 @@ void TMainDM::BeginDelete(TDataSet& ds)
     log.given = Columns(ds, 2);
     m_saveLogs[&ds] = log;
     if (!MainADOCon.beginWrite()) {
-        TDialogs::error(MainADOCon.failure(MainADOCon.lastError())
-                            .told(SaveError + MainADOCon.lastErrorText()));
+        TDialogs::error(transactionFailure(MainADOCon));
         TDataSet::abort();
     }
 }
@@ -552,8 +556,7 @@ void TMainDM::LogAndCommit(TDataSet& ds)
         TDataSet::abort();
     }
     if (!MainADOCon.commit()) {
-        TDialogs::error(MainADOCon.failure(MainADOCon.lastError())
-                            .told(SaveError + MainADOCon.lastErrorText()));
+        TDialogs::error(transactionFailure(MainADOCon));
         TDataSet::abort();
     }
 }
