@@ -7,21 +7,51 @@ namespace Procedures {
 
 namespace {
 
-bool moveStock(Connection& con, const QString& stockColumn, const QString& bookNo, int delta,
-               Status& status)
+/**
+ * Moves the stock of every book posted for the document `key` (branch, kind, number) by its
+ * posted quantity times `sign`, in one update whatever the number of books. On PostgreSQL the
+ * books' rows are locked first in the order of their numbers, as every posting locks them, so
+ * that two postings sharing books wait for each other instead of deadlocking; SQLite's write
+ * transaction already holds the whole database. The number of books moved, or -1 with the
+ * reason in `status`.
+ */
+int movePostedStock(Connection& con, const QString& stockColumn, const QVariantList& key, int sign,
+                    Status& status)
 {
+    const QString posted = QStringLiteral(
+        "SELECT BookNo FROM StockPostLine WHERE SArea = ? AND DocKind = ? AND PNo = ?");
+    if (con.isPostgres()) {
+        QSqlQuery* q = detail::execPrepared(
+            con,
+            // The lock an update of a stock column takes: one that lets lines referring to the
+            // books be written meanwhile, as those hold a key-share lock on them.
+            QStringLiteral("SELECT BookNo FROM Book WHERE BookNo IN (%1) ORDER BY BookNo "
+                           "FOR NO KEY UPDATE")
+                .arg(posted),
+            key, status);
+        if (!q)
+            return -1;
+        q->finish();
+    }
     QSqlQuery* q = detail::execPrepared(
         con,
-        QStringLiteral("UPDATE Book SET %1 = COALESCE(%1, 0) + ? WHERE BookNo = ?")
+        QStringLiteral(
+            "UPDATE Book SET %1 = COALESCE(%1, 0) + ? * p.Qty FROM StockPostLine p "
+            "WHERE p.SArea = ? AND p.DocKind = ? AND p.PNo = ? AND Book.BookNo = p.BookNo")
             .arg(stockColumn),
-        {delta, bookNo}, status);
-    if (!q)
-        return false;
-    if (q->numRowsAffected() != 1) {
-        status.error = DbError::refused(QStringLiteral("UpdateStock: no book %1").arg(bookNo));
-        return false;
-    }
-    return true;
+        QVariantList{sign} + key, status);
+    return q ? q->numRowsAffected() : -1;
+}
+
+/// A posting whose books are not all there any more is refused whole.
+bool allBooksMoved(int moved, int posted, Status& status)
+{
+    if (moved == posted)
+        return true;
+    if (moved >= 0)
+        status.error = DbError::refused(
+            QStringLiteral("UpdateStock: %1 of %2 posted books found").arg(moved).arg(posted));
+    return false;
 }
 
 } // namespace
@@ -80,32 +110,22 @@ UpdateStockResult UpdateStock(Connection& con, int eComplete, int docKind, int p
             key, result);
         if (!q || q->numRowsAffected() == 0)
             return result;
+        // One posting line per book of the document, its copies summed and signed.
         q = detail::execPrepared(
             con,
-            QStringLiteral("SELECT BookNo, SUM(Qty) FROM %1 WHERE SArea = ? AND PNo = ? "
-                           "AND BookNo IS NOT NULL GROUP BY BookNo ORDER BY BookNo")
+            QStringLiteral("INSERT INTO StockPostLine (SArea, DocKind, PNo, BookNo, Qty) "
+                           "SELECT ?, ?, ?, BookNo, ? * SUM(Qty) FROM %1 "
+                           "WHERE SArea = ? AND PNo = ? AND BookNo IS NOT NULL "
+                           "GROUP BY BookNo HAVING SUM(Qty) <> 0")
                 .arg(kind->detail),
-            {sArea, pno}, result);
+            QVariantList(key) << sign << sArea << pno, result);
         if (!q)
             return result;
-        QList<std::pair<QString, int>> moves;
-        while (q->next()) {
-            const int qty = q->value(1).toInt();
-            if (qty != 0)
-                moves.append({q->value(0).toString(), sign * qty});
-        }
-        q->finish();
-        for (const auto& [bookNo, delta] : moves) {
-            if (!moveStock(con, stockColumn, bookNo, delta, result) ||
-                !detail::execPrepared(
-                    con,
-                    QStringLiteral("INSERT INTO StockPostLine (SArea, DocKind, PNo, BookNo, Qty) "
-                                   "VALUES (?, ?, ?, ?, ?)"),
-                    QVariantList(key) << bookNo << delta, result))
-                return result;
-        }
+        const int books = q->numRowsAffected();
+        if (!allBooksMoved(movePostedStock(con, stockColumn, key, 1, result), books, result))
+            return result;
         result.changed = true;
-        result.books = int(moves.size());
+        result.books = books;
         return result;
     }
 
@@ -121,33 +141,24 @@ UpdateStockResult UpdateStock(Connection& con, int eComplete, int docKind, int p
     q->finish();
     if (!posted)
         return result;
+    const int moved = movePostedStock(con, stockColumn, key, -1, result);
+    if (moved < 0)
+        return result;
     q = detail::execPrepared(
         con,
-        QStringLiteral(
-            "SELECT BookNo, Qty FROM StockPostLine WHERE SArea = ? AND DocKind = ? AND PNo = ? "
-            "ORDER BY BookNo"),
+        QStringLiteral("DELETE FROM StockPostLine WHERE SArea = ? AND DocKind = ? AND PNo = ?"),
         key, result);
     if (!q)
         return result;
-    QList<std::pair<QString, int>> moves;
-    while (q->next())
-        moves.append({q->value(0).toString(), -q->value(1).toInt()});
-    q->finish();
-    for (const auto& [bookNo, delta] : moves) {
-        if (!moveStock(con, stockColumn, bookNo, delta, result))
-            return result;
-    }
-    if (!detail::execPrepared(
-            con,
-            QStringLiteral("DELETE FROM StockPostLine WHERE SArea = ? AND DocKind = ? AND PNo = ?"),
-            key, result) ||
+    const int books = q->numRowsAffected();
+    if (!allBooksMoved(moved, books, result) ||
         !detail::execPrepared(
             con,
             QStringLiteral("DELETE FROM StockPost WHERE SArea = ? AND DocKind = ? AND PNo = ?"),
             key, result))
         return result;
     result.changed = true;
-    result.books = int(moves.size());
+    result.books = books;
     return result;
 }
 

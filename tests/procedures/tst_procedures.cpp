@@ -139,6 +139,8 @@ private slots:
     void updateStock();
     void updateStockRefusals_data() { TestDb::addBackendRows(); }
     void updateStockRefusals();
+    void updateStockThousandLines_data() { TestDb::addBackendRows(); }
+    void updateStockThousandLines();
     void updateStockConcurrent_data() { TestDb::addBackendRows(); }
     void updateStockConcurrent();
     void masterDelete_data() { TestDb::addBackendRows(); }
@@ -479,6 +481,59 @@ void TestProcedures::updateStockRefusals()
              DbError::Kind::Refused);
     tx.rollback();
     QCOMPARE(stock(con, QStringLiteral("B1")), 100);
+}
+
+void TestProcedures::updateStockThousandLines()
+{
+    QFETCH(Backend, backend);
+    Fixture f;
+    QVERIFY(f.make(backend));
+    Connection& con = *f.con;
+    constexpr int Books = 500;
+    const auto bookNo = [](int i) { return QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')); };
+    // Every book on two lines; every fifth with an empty stock, which counts as none.
+    QList<std::pair<QString, int>> lines;
+    {
+        TransactionGuard tx(con);
+        QVERIFY(tx.begin());
+        for (int i = 0; i < Books; ++i) {
+            QVERIFY(
+                run(con,
+                    QStringLiteral(
+                        "INSERT INTO Book (BookNo, BookName, VNo, StockC0) VALUES (?, ?, 'V1', ?)"),
+                    {bookNo(i), QStringLiteral("Title"), i % 5 == 0 ? QVariant() : QVariant(10)}));
+            lines << std::pair{bookNo(i), 1} << std::pair{bookNo(i), 2};
+        }
+        QVERIFY(f.document(3, QStringLiteral("C0"), 1, lines));
+        QVERIFY(tx.commit());
+    }
+    const auto post = [&](int eComplete) {
+        TransactionGuard tx(con);
+        if (!tx.begin())
+            return Procedures::UpdateStockResult{};
+        Procedures::UpdateStockResult r =
+            Procedures::UpdateStock(con, eComplete, 3, 1, QStringLiteral("C0"));
+        if (r && !tx.commit())
+            r.error = DbError::refused(con.lastErrorText());
+        return r;
+    };
+    const QString posted = QStringLiteral("SELECT COUNT(*) FROM StockPostLine WHERE PNo = 1");
+
+    Procedures::UpdateStockResult r = post(-1);
+    QVERIFY2(r, qPrintable(r.error.text));
+    QCOMPARE(r.books, Books);
+    QCOMPARE(TestDb::scalar(con, posted).toInt(), Books);
+    for (int i : {0, 1, 250, Books - 1})
+        QCOMPARE(stock(con, bookNo(i)), (i % 5 == 0 ? 0 : 10) - 3);
+
+    r = post(0);
+    QVERIFY2(r, qPrintable(r.error.text));
+    QCOMPARE(r.books, Books);
+    QCOMPARE(TestDb::scalar(con, posted).toInt(), 0);
+    QCOMPARE(
+        TestDb::scalar(con, QStringLiteral("SELECT SUM(StockC0) FROM Book WHERE BookNo LIKE 'M%'"))
+            .toInt(),
+        10 * (Books - Books / 5));
 }
 
 void TestProcedures::updateStockConcurrent()
